@@ -1,0 +1,354 @@
+#include "host/HostSession.h"
+
+#include "host/SmfReader.h"
+#include "host/WavWriter.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One effect at a time; the callback finds the transport here.
+struct Transport {
+    VstTimeInfo time{};
+    FILE* log = stdout;
+    int automations = 0;
+};
+
+Transport transport;
+
+VstIntPtr VST_CALL hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                float opt)
+{
+    switch (HostOp(opcode)) {
+    case HostOp::version:
+        return kVstVersion;
+    case HostOp::automate:
+        ++transport.automations;
+        std::fprintf(transport.log, "host: automate %d %.6f\n", int(index), double(opt));
+        return 0;
+    case HostOp::beginEdit:
+        std::fprintf(transport.log, "host: beginEdit %d\n", int(index));
+        return 1;
+    case HostOp::endEdit:
+        std::fprintf(transport.log, "host: endEdit %d\n", int(index));
+        return 1;
+    case HostOp::getTime:
+        return reinterpret_cast<VstIntPtr>(&transport.time);
+    case HostOp::getSampleRate:
+        return VstIntPtr(transport.time.sampleRate);
+    case HostOp::getCurrentProcessLevel:
+        return 0;
+    case HostOp::getVendorString:
+        if (ptr != nullptr)
+            std::strcpy(static_cast<char*>(ptr), "Zendrasil test host");
+        return 1;
+    case HostOp::getProductString:
+        if (ptr != nullptr)
+            std::strcpy(static_cast<char*>(ptr), "zhost");
+        return 1;
+    case HostOp::getVendorVersion:
+        return 1;
+    case HostOp::canDo:
+        return 0;
+    default:
+        (void)value;
+        return 0;
+    }
+}
+
+class Effect {
+public:
+    explicit Effect(PluginEntryProc entry) : effect_(entry(hostCallback)) {}
+    ~Effect() { close(); }
+
+    bool valid() const { return effect_ != nullptr && effect_->magic == kEffectMagic; }
+    AEffect* get() { return effect_; }
+
+    VstIntPtr call(EffOp op, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect_->dispatcher(effect_, VstInt32(op), index, value, ptr, opt);
+    }
+
+    void start(int rate, int block)
+    {
+        transport.time = VstTimeInfo{};
+        transport.time.sampleRate = rate;
+        call(EffOp::open);
+        call(EffOp::setSampleRate, 0, 0, nullptr, float(rate));
+        call(EffOp::setBlockSize, 0, block);
+        call(EffOp::mainsChanged, 0, 1);
+        call(EffOp::startProcess);
+    }
+
+    void stop()
+    {
+        call(EffOp::stopProcess);
+        call(EffOp::mainsChanged, 0, 0);
+    }
+
+    void close()
+    {
+        if (effect_ != nullptr)
+            call(EffOp::close);
+        effect_ = nullptr;
+    }
+
+private:
+    AEffect* effect_;
+};
+
+std::string text(Effect& fx, EffOp op, VstInt32 index = 0)
+{
+    char buffer[256] = {};
+    fx.call(op, index, 0, buffer);
+    buffer[sizeof buffer - 1] = 0;
+    return buffer;
+}
+
+std::string flagNames(VstInt32 flags)
+{
+    static const struct {
+        VstInt32 flag;
+        const char* name;
+    } names[] = {{effFlags::hasEditor, "editor"},
+                 {effFlags::canReplacing, "processReplacing"},
+                 {effFlags::programChunks, "programChunks"},
+                 {effFlags::isSynth, "synth"},
+                 {effFlags::noSoundInStop, "noSoundInStop"},
+                 {effFlags::canDoubleReplacing, "doubleReplacing"}};
+    std::string s;
+    for (const auto& n : names)
+        if (flags & n.flag)
+            s += std::string(s.empty() ? "" : " ") + n.name;
+    return s;
+}
+
+// Events of one block, laid out as the VstEvents record expects.
+class EventList {
+public:
+    void clear() { midi_.clear(); }
+    void add(const uint8_t bytes[3], VstInt32 delta)
+    {
+        VstMidiEvent e{};
+        e.type = kVstMidiType;
+        e.byteSize = sizeof(VstMidiEvent);
+        e.deltaFrames = delta;
+        e.flags = kVstMidiEventIsRealtime;
+        for (int i = 0; i < 3; ++i)
+            e.midiData[i] = char(bytes[i]);
+        midi_.push_back(e);
+    }
+    bool empty() const { return midi_.empty(); }
+    VstEvents* record()
+    {
+        storage_.assign(sizeof(VstEvents) + midi_.size() * sizeof(VstEvent*), 0);
+        auto* events = reinterpret_cast<VstEvents*>(storage_.data());
+        events->numEvents = VstInt32(midi_.size());
+        for (size_t i = 0; i < midi_.size(); ++i)
+            events->events[i] = reinterpret_cast<VstEvent*>(&midi_[i]);
+        return events;
+    }
+
+private:
+    std::vector<VstMidiEvent> midi_;
+    std::vector<unsigned char> storage_;
+};
+
+void setTransport(double samplePos, double rate, double tempo)
+{
+    VstTimeInfo& t = transport.time;
+    t.samplePos = samplePos;
+    t.sampleRate = rate;
+    t.tempo = tempo;
+    t.ppqPos = samplePos / rate * tempo / 60.0;
+    t.barStartPos = std::floor(t.ppqPos / 4.0) * 4.0;
+    t.timeSigNumerator = 4;
+    t.timeSigDenominator = 4;
+    t.flags = timeFlags::transportPlaying | timeFlags::tempoValid | timeFlags::ppqPosValid |
+              timeFlags::barsValid | timeFlags::timeSigValid;
+}
+
+void renderBlock(Effect& fx, std::vector<float>& left, std::vector<float>& right, size_t at, int frames)
+{
+    float* outputs[2] = {left.data() + at, right.data() + at};
+    float* inputs[2] = {nullptr, nullptr};
+    fx.get()->processReplacing(fx.get(), inputs, outputs, frames);
+}
+
+}  // namespace
+
+int runInfo(PluginEntryProc entry, FILE* out)
+{
+    transport.log = out;
+    Effect fx(entry);
+    if (!fx.valid()) {
+        std::fprintf(out, "error: the plug-in made no effect\n");
+        return 1;
+    }
+    AEffect* e = fx.get();
+    fx.call(EffOp::open);
+    std::fprintf(out, "effect: %s\n", text(fx, EffOp::getEffectName).c_str());
+    std::fprintf(out, "vendor: %s\n", text(fx, EffOp::getVendorString).c_str());
+    std::fprintf(out, "product: %s\n", text(fx, EffOp::getProductString).c_str());
+    std::fprintf(out, "vendorVersion: %d\n", int(fx.call(EffOp::getVendorVersion)));
+    std::fprintf(out, "vstVersion: %d\n", int(fx.call(EffOp::getVstVersion)));
+    std::fprintf(out, "category: %d\n", int(fx.call(EffOp::getPlugCategory)));
+    const uint32_t id = uint32_t(e->uniqueID);
+    std::fprintf(out, "uniqueId: 0x%08X '%c%c%c%c'\n", unsigned(id), char(id >> 24), char(id >> 16),
+                 char(id >> 8), char(id));
+    std::fprintf(out, "flags: 0x%X %s\n", unsigned(e->flags), flagNames(e->flags).c_str());
+    std::fprintf(out, "inputs: %d\n", int(e->numInputs));
+    std::fprintf(out, "outputs: %d\n", int(e->numOutputs));
+    std::fprintf(out, "parameters: %d\n", int(e->numParams));
+    std::fprintf(out, "programs: %d\n", int(e->numPrograms));
+    static const char* const capabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames",
+                                               "sendVstEvents",    "sendVstMidiEvent",    "receiveVstTimeInfo",
+                                               "offline",          "bypass"};
+    for (const char* capability : capabilities) {
+        char query[64];
+        std::strcpy(query, capability);
+        const VstIntPtr answer = fx.call(EffOp::canDo, 0, 0, query);
+        std::fprintf(out, "canDo.%s: %s\n", capability, answer > 0 ? "yes" : answer < 0 ? "no" : "unknown");
+    }
+    for (VstInt32 i = 0; i < e->numParams; ++i) {
+        std::fprintf(out, "param.%d.name: %s\n", int(i), text(fx, EffOp::getParamName, i).c_str());
+        std::fprintf(out, "param.%d.label: %s\n", int(i), text(fx, EffOp::getParamLabel, i).c_str());
+        std::fprintf(out, "param.%d.display: %s\n", int(i), text(fx, EffOp::getParamDisplay, i).c_str());
+        std::fprintf(out, "param.%d.value: %.6f\n", int(i), double(e->getParameter(e, i)));
+    }
+    return 0;
+}
+
+int runRender(PluginEntryProc entry, const RenderOptions& options, FILE* out)
+{
+    transport.log = out;
+    SmfContents song;
+    std::string error;
+    if (!readSmfFile(options.midiPath, options.tempo, song, error)) {
+        std::fprintf(out, "error: %s\n", error.c_str());
+        return 1;
+    }
+    Effect fx(entry);
+    if (!fx.valid()) {
+        std::fprintf(out, "error: the plug-in made no effect\n");
+        return 1;
+    }
+    const double rate = options.sampleRate;
+    const double last = song.events.empty() ? 0.0 : song.events.back().seconds;
+    const size_t total = size_t(std::ceil((last + options.tailSeconds) * rate));
+    std::vector<float> left(total + size_t(options.blockSize), 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+
+    fx.start(options.sampleRate, options.blockSize);
+    EventList list;
+    size_t next = 0;
+    for (size_t at = 0; at < total; at += size_t(options.blockSize)) {
+        const int frames = int(std::min<size_t>(size_t(options.blockSize), total - at));
+        list.clear();
+        for (; next < song.events.size(); ++next) {
+            const size_t frame = size_t(std::llround(song.events[next].seconds * rate));
+            if (frame >= at + size_t(frames))
+                break;
+            list.add(song.events[next].bytes, VstInt32(frame - at));
+        }
+        setTransport(double(at), rate, song.firstTempoBpm);
+        if (!list.empty())
+            fx.call(EffOp::processEvents, 0, 0, list.record());
+        renderBlock(fx, left, right, at, frames);
+    }
+    fx.stop();
+    fx.close();
+    left.resize(total);
+    right.resize(total);
+
+    double peak = 0.0;
+    for (size_t i = 0; i < total; ++i)
+        peak = std::max(peak, double(std::fabs(left[i])));
+    if (!writeWav16Stereo(options.wavPath, options.sampleRate, left, right)) {
+        std::fprintf(out, "error: cannot write %s\n", options.wavPath.c_str());
+        return 1;
+    }
+    std::fprintf(out, "rendered: %zu frames, %zu events, peak %.6f, automation calls %d\n", total,
+                 song.events.size(), peak, transport.automations);
+    return 0;
+}
+
+int runCycle(PluginEntryProc entry, int count, FILE* out)
+{
+    transport.log = out;
+    const int rates[] = {44100, 48000, 96000};
+    std::vector<float> left(512), right(512);
+    EventList list;
+    for (int i = 0; i < count; ++i) {
+        Effect fx(entry);
+        if (!fx.valid()) {
+            std::fprintf(out, "error: no effect in cycle %d\n", i);
+            return 1;
+        }
+        fx.start(rates[i % 3], 512);
+        for (int block = 0; block < 4; ++block) {
+            list.clear();
+            const uint8_t on[3] = {0x90, uint8_t(40 + block), 100};
+            const uint8_t off[3] = {0x80, uint8_t(40 + block), 0};
+            list.add(on, 10);
+            list.add(off, 400);
+            setTransport(block * 512.0, rates[i % 3], 120.0);
+            fx.call(EffOp::processEvents, 0, 0, list.record());
+            renderBlock(fx, left, right, 0, 512);
+        }
+        fx.stop();
+        fx.call(EffOp::mainsChanged, 0, 1);
+        renderBlock(fx, left, right, 0, 512);
+        fx.stop();
+        fx.close();
+    }
+    std::fprintf(out, "cycles: %d\n", count);
+    return 0;
+}
+
+int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
+{
+    if (argc < 1) {
+        std::fprintf(out, "usage: zhost info|render|cycle ...\n");
+        return 2;
+    }
+    const std::string command = argv[0];
+    if (command == "info")
+        return runInfo(entry, out);
+    if (command == "cycle")
+        return runCycle(entry, argc > 1 ? std::atoi(argv[1]) : 100, out);
+    if (command == "render") {
+        RenderOptions options;
+        int positional = 0;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            const bool hasValue = i + 1 < argc;
+            if (arg == "--rate" && hasValue)
+                options.sampleRate = std::atoi(argv[++i]);
+            else if (arg == "--block" && hasValue)
+                options.blockSize = std::atoi(argv[++i]);
+            else if (arg == "--tempo" && hasValue)
+                options.tempo = std::atof(argv[++i]);
+            else if (arg == "--tail" && hasValue)
+                options.tailSeconds = std::atof(argv[++i]);
+            else if (positional == 0 && ++positional)
+                options.midiPath = arg;
+            else if (positional == 1 && ++positional)
+                options.wavPath = arg;
+            else {
+                std::fprintf(out, "error: unexpected argument %s\n", arg.c_str());
+                return 2;
+            }
+        }
+        if (positional != 2 || options.sampleRate <= 0 || options.blockSize <= 0 || options.blockSize > 65536) {
+            std::fprintf(out, "usage: zhost render DLL MIDIFILE OUT.wav [--rate R] [--block N] [--tempo BPM]\n");
+            return 2;
+        }
+        return runRender(entry, options, out);
+    }
+    std::fprintf(out, "error: unknown command %s\n", command.c_str());
+    return 2;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The host side of the VST 2.4 contract: one loaded effect, a callback that
+// answers version and time questions and logs what the plug-in reports, and
+// the subcommands of zhost.
+
+#include "vst/VstAbi.h"
+
+#include <cstdio>
+#include <string>
+
+using PluginEntryProc = AEffect*(VST_CALL*)(audioMasterCallback);
+
+struct RenderOptions {
+    std::string midiPath;
+    std::string wavPath;
+    int sampleRate = 44100;
+    int blockSize = 512;
+    double tempo = 0.0;        // 0: the file's own tempo (120 without one)
+    double tailSeconds = 2.0;  // rendered after the last event
+};
+
+// Each returns the process exit code and writes its report to out.
+int runInfo(PluginEntryProc entry, FILE* out);
+int runRender(PluginEntryProc entry, const RenderOptions& options, FILE* out);
+// Opens, plays a few blocks and closes the effect count times.
+int runCycle(PluginEntryProc entry, int count, FILE* out);
+
+// Parses "zhost <command> ..." after the DLL argument has been taken.
+int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out);

@@ -1,0 +1,188 @@
+#include "plugin/ZendrasilGuitar.h"
+
+#include "engine/ZendrasilMaster.h"
+#if __has_include("midifile/MIDISong.h")  // TEMP until the reader lands
+#include "midifile/MIDISong.h"
+#define ZEN_HAVE_SONG 1
+#endif
+#include "platform/Platform.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+const char* const kEffectName = "Zendrasil R Z112";
+const char* const kVendorName = "Valdrecht Software";
+const char* const kProductName = "ZEZu Zezadove Rezudi Vozir";
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new ZendrasilGuitar(audioMaster);
+}
+
+ZendrasilGuitar::ZendrasilGuitar(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
+      riffPlayhead(0),
+      lastActivityTick(platform::tickCount()),
+      lastGuiRefreshTick(platform::tickCount()),
+      engine(nullptr),
+      engineAbsent(true),
+      gui(nullptr),
+      guiAbsent(true),
+      queueCapacity(kNoteQueueCapacity),
+      noteQueue(nullptr),
+      queueCount(0)
+{
+    state.rootString = 0;
+    state.soloMode = 0;
+    state.articulation = 0;
+    state.chordVariant = 0;
+    state.fret = 5;
+    state.chordAlternate = 1;
+    state.showRock = 1;
+    state.showMetal = 1;
+    state.showPop = 1;
+    state.showMelody = 1;
+    state.fingeringMode = 0;
+    suspended = false;
+
+    if (audioMaster != nullptr) {
+        setNumInputs(0);
+        setNumOutputs(2);
+        canProcessReplacing(true);
+        isSynth(true);
+        setUniqueID(kUniqueId);
+    }
+    initProcess();
+    suspended = true;
+}
+
+ZendrasilGuitar::~ZendrasilGuitar()
+{
+    renderGate.shut();
+    teardownEngine();
+    delete[] noteQueue;
+    noteQueue = nullptr;
+}
+
+void ZendrasilGuitar::initProcess()
+{
+    if (engine == nullptr && engineAbsent && getSampleRate() > 0.0f) {
+        buildEngine(getSampleRate());
+        noteQueue = new VstMidiEvent[queueCapacity]();
+        for (int32_t i = 0; i < queueCapacity; ++i)
+            noteQueue[i].deltaFrames = kFreeQueueSlot;
+        queueCount = 0;
+    }
+    canProcessReplacing(true);
+}
+
+void ZendrasilGuitar::buildEngine(float rate)
+{
+    engine = new ZendrasilMaster(rate, &state);
+    engineAbsent = false;
+}
+
+void ZendrasilGuitar::teardownEngine()
+{
+    if (engine == nullptr || engineAbsent)
+        return;
+    PolyPhonyMaster& voices = engine->polyPhony;
+    if (voices.riffSong != nullptr) {
+#ifdef ZEN_HAVE_SONG
+        voices.riffSong->Clear();
+        delete voices.riffSong;
+#endif
+        voices.riffSong = nullptr;
+        voices.riffTrack = nullptr;
+    }
+    waitForLoaders(engine);
+    releaseEngineSamples(engine);
+    delete engine;
+    engineAbsent = true;
+    engine = nullptr;
+}
+
+void ZendrasilGuitar::setSampleRate(float rate)
+{
+    // A rate the engine cannot run at leaves everything as it is.
+    if (!std::isfinite(rate) || rate <= 0.0f)
+        return;
+    renderGate.shut();
+    if (engine != nullptr && !engineAbsent)
+        teardownEngine();
+    if (engine == nullptr && engineAbsent)
+        buildEngine(rate);
+    AudioEffectX::setSampleRate(rate);
+    renderGate.open();
+}
+
+void ZendrasilGuitar::setBlockSize(VstInt32 size)
+{
+    AudioEffectX::setBlockSize(size);
+}
+
+void ZendrasilGuitar::suspend()
+{
+    suspended = true;
+}
+
+void ZendrasilGuitar::resume()
+{
+    suspended = false;
+}
+
+void ZendrasilGuitar::processReplacing(float**, float** outputs, VstInt32 frames)
+{
+    RenderGate::Pass pass(renderGate);
+    for (VstInt32 channel = 0; channel < 2; ++channel)
+        if (outputs != nullptr && outputs[channel] != nullptr && frames > 0)
+            std::memset(outputs[channel], 0, sizeof(float) * size_t(frames));
+}
+
+void ZendrasilGuitar::process(float** inputs, float** outputs, long frames)
+{
+    processReplacing(inputs, outputs, VstInt32(frames));
+}
+
+VstInt32 ZendrasilGuitar::startProcess()
+{
+    return 0;
+}
+
+VstInt32 ZendrasilGuitar::stopProcess()
+{
+    return 0;
+}
+
+bool ZendrasilGuitar::getEffectName(char* text)
+{
+    vstStrncpy(text, kEffectName, kVstMaxEffectNameLen);
+    return true;
+}
+
+bool ZendrasilGuitar::getVendorString(char* text)
+{
+    vstStrncpy(text, kVendorName, kVstMaxVendorStrLen);
+    return true;
+}
+
+bool ZendrasilGuitar::getProductString(char* text)
+{
+    vstStrncpy(text, kProductName, kVstMaxProductStrLen);
+    return true;
+}
+
+VstInt32 ZendrasilGuitar::getVendorVersion()
+{
+    return kVendorVersion;
+}
+
+VstInt32 ZendrasilGuitar::canDo(char* text)
+{
+    static const char* const yes[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames"};
+    for (const char* capability : yes)
+        if (std::strcmp(text, capability) == 0)
+            return 1;
+    return -1;
+}

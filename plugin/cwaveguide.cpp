@@ -1,0 +1,7 @@
+#include "plugin/cwaveguide.h"
+
+cwaveguide::cwaveguide() : buffer(), writeIndex(0)
+{
+}
+
+cwaveguide::~cwaveguide() = default;
