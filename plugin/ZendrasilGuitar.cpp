@@ -1,5 +1,6 @@
 #include "plugin/ZendrasilGuitar.h"
 
+#include "engine/SampleCache.h"
 #include "engine/ZendrasilMaster.h"
 #if __has_include("midifile/MIDISong.h")  // TEMP until the reader lands
 #include "midifile/MIDISong.h"
