@@ -243,6 +243,8 @@ int runRender(PluginEntryProc entry, const RenderOptions& options, FILE* out)
     std::vector<float> right(left.size(), 0.0f);
 
     fx.start(options.sampleRate, options.blockSize);
+    for (const auto& [index, value] : options.parameters)
+        fx.get()->setParameter(fx.get(), index, value);
     EventList list;
     size_t next = 0;
     for (size_t at = 0; at < total; at += size_t(options.blockSize)) {
@@ -334,6 +336,17 @@ int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
                 options.tempo = std::atof(argv[++i]);
             else if (arg == "--tail" && hasValue)
                 options.tailSeconds = std::atof(argv[++i]);
+            else if (arg == "--param" && hasValue) {
+                // --param INDEX=VALUE
+                const std::string assignment = argv[++i];
+                const size_t eq = assignment.find('=');
+                if (eq == std::string::npos) {
+                    std::fprintf(out, "error: --param wants INDEX=VALUE\n");
+                    return 2;
+                }
+                options.parameters.emplace_back(std::atoi(assignment.substr(0, eq).c_str()),
+                                                float(std::atof(assignment.substr(eq + 1).c_str())));
+            }
             else if (positional == 0 && ++positional)
                 options.midiPath = arg;
             else if (positional == 1 && ++positional)
@@ -344,7 +357,7 @@ int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
             }
         }
         if (positional != 2 || options.sampleRate <= 0 || options.blockSize <= 0 || options.blockSize > 65536) {
-            std::fprintf(out, "usage: zhost render DLL MIDIFILE OUT.wav [--rate R] [--block N] [--tempo BPM]\n");
+            std::fprintf(out, "usage: zhost render DLL MIDIFILE OUT.wav [--rate R] [--block N] [--tempo BPM] [--tail S] [--param I=V]...\n");
             return 2;
         }
         return runRender(entry, options, out);

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 using PluginEntryProc = AEffect*(VST_CALL*)(audioMasterCallback);
 
@@ -17,6 +19,7 @@ struct RenderOptions {
     int blockSize = 512;
     double tempo = 0.0;        // 0: the file's own tempo (120 without one)
     double tailSeconds = 2.0;  // rendered after the last event
+    std::vector<std::pair<int, float>> parameters;  // set after resume, as automation would
 };
 
 // Each returns the process exit code and writes its report to out.

@@ -2,10 +2,7 @@
 
 #include "engine/SampleCache.h"
 #include "engine/ZendrasilMaster.h"
-#if __has_include("midifile/MIDISong.h")  // TEMP until the reader lands
 #include "midifile/MIDISong.h"
-#define ZEN_HAVE_SONG 1
-#endif
 #include "platform/Platform.h"
 
 #include <cmath>
@@ -30,6 +27,7 @@ ZendrasilGuitar::ZendrasilGuitar(audioMasterCallback audioMaster)
       engineAbsent(true),
       gui(nullptr),
       guiAbsent(true),
+      programs(nullptr),
       queueCapacity(kNoteQueueCapacity),
       noteQueue(nullptr),
       queueCount(0)
@@ -46,6 +44,8 @@ ZendrasilGuitar::ZendrasilGuitar(audioMasterCallback audioMaster)
     state.showMelody = 1;
     state.fingeringMode = 0;
     suspended = false;
+    programs = new ZendrasilGuitarProgram[kNumProgramsInBank];
+    setProgram(0);
 
     if (audioMaster != nullptr) {
         setNumInputs(0);
@@ -64,6 +64,8 @@ ZendrasilGuitar::~ZendrasilGuitar()
     teardownEngine();
     delete[] noteQueue;
     noteQueue = nullptr;
+    delete[] programs;
+    programs = nullptr;
 }
 
 void ZendrasilGuitar::initProcess()
@@ -82,6 +84,8 @@ void ZendrasilGuitar::buildEngine(float rate)
 {
     engine = new ZendrasilMaster(rate, &state);
     engineAbsent = false;
+    // A new engine plays with the values the host and the editor show.
+    pushParameters();
 }
 
 void ZendrasilGuitar::teardownEngine()
@@ -90,10 +94,8 @@ void ZendrasilGuitar::teardownEngine()
         return;
     PolyPhonyMaster& voices = engine->polyPhony;
     if (voices.riffSong != nullptr) {
-#ifdef ZEN_HAVE_SONG
         voices.riffSong->Clear();
         delete voices.riffSong;
-#endif
         voices.riffSong = nullptr;
         voices.riffTrack = nullptr;
     }
@@ -131,19 +133,6 @@ void ZendrasilGuitar::suspend()
 void ZendrasilGuitar::resume()
 {
     suspended = false;
-}
-
-void ZendrasilGuitar::processReplacing(float**, float** outputs, VstInt32 frames)
-{
-    RenderGate::Pass pass(renderGate);
-    for (VstInt32 channel = 0; channel < 2; ++channel)
-        if (outputs != nullptr && outputs[channel] != nullptr && frames > 0)
-            std::memset(outputs[channel], 0, sizeof(float) * size_t(frames));
-}
-
-void ZendrasilGuitar::process(float** inputs, float** outputs, long frames)
-{
-    processReplacing(inputs, outputs, VstInt32(frames));
 }
 
 VstInt32 ZendrasilGuitar::startProcess()

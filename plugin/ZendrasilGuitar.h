@@ -5,6 +5,7 @@
 
 #include "engine/StateClass.h"
 #include "plugin/RenderGate.h"
+#include "plugin/ZendrasilGuitarProgram.h"
 #include "plugin/cwaveguide.h"
 #include "vst/AudioEffectX.h"
 
@@ -20,6 +21,10 @@ constexpr VstInt32 kFreeQueueSlot = -99;
 constexpr VstInt32 kVendorVersion = 112;
 constexpr VstInt32 kUniqueId = 0x5A6E6472;  // 'Zndr'
 constexpr float kDefaultSampleRate = 44100.0f;
+// Tags 100..104 carry status texts to the editor (memory, solo mode, fret,
+// articulation, string); they are no parameters.
+constexpr VstInt32 kFirstStatusChannel = 100;
+constexpr VstInt32 kLastStatusChannel = 104;
 
 extern const char* const kEffectName;
 extern const char* const kVendorName;
@@ -41,6 +46,19 @@ public:
     // Audio thread.
     void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
 
+    // Any thread: host automation, the editor, the MIDI intake.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    // Dispatcher thread.
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    // Constructor only (the host sees no programs).
+    void setProgram(VstInt32 program) override;
+    void getProgramName(char* text) override;
+    void setProgramName(char* text) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+
     // Dispatcher thread.
     VstInt32 startProcess() override;
     VstInt32 stopProcess() override;
@@ -50,8 +68,18 @@ public:
     VstInt32 getVendorVersion() override;
     VstInt32 canDo(char* text) override;
 
+    // Audio thread: events for the coming block; notes wait in the queue.
+    VstInt32 processEvents(VstEvents* events) override;
+
     // Renders like processReplacing; nothing calls it.
     virtual void process(float** inputs, float** outputs, long frames);
+
+    // Audio thread, per frame while notes wait: plays the due queue entries.
+    void processMIDI(long frame);
+    // Audio thread, first in every block: the riff-pattern player.
+    void processInternalMIDI(int sampleFrames);
+    // Audio thread, after every block: the status push to an open editor.
+    void updateGUI(bool force);
 
     // Constructor only: makes what is missing of editor, engine and queue.
     void initProcess();
@@ -64,19 +92,36 @@ public:
     bool engineAbsent;
     Gui* gui;
     bool guiAbsent;
+    ZendrasilGuitarProgram* programs;
     int32_t queueCapacity;
     VstMidiEvent* noteQueue;
     int32_t queueCount;
     StateClass state;
     Relaxed<bool> suspended;
+    ParameterSlots currentValues;
 
 private:
+    // Audio thread, inside the gate.
+    void renderBlock(float** outputs, VstInt32 frames);
+    void queueNote(const VstMidiEvent* midi, uint8_t status, uint8_t key, uint8_t velocity);
+    void shiftNoteQueue(VstInt32 frames);
+
     // Dispatcher thread, gate shut (or no block possible yet).
     void buildEngine(float rate);
     void teardownEngine();
+    // Copies currentValues into the engine and its voices' shapers.
+    void pushParameters();
+    // Any thread: the push, unless a rebuild holds the engine.
+    void pushParametersIfEngine();
+    void forwardToEditor(VstInt32 index, float value);
 
     RenderGate renderGate;
 };
+
+// The curve of controllers 1, 2 and 5: 0 at 0, about 1 at 127.
+float controllerCurve(int value);
+// Pitch bend from its two data bytes: -0.25 .. +0.25, 0 at the centre.
+float pitchBendValue(uint8_t lsb, uint8_t msb);
 
 // Any thread the host constructs on: the factory the entry point calls.
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

@@ -32,6 +32,8 @@ public:
     virtual bool onKeyDown(VstInt32, VstInt32, float) { return false; }
     virtual bool onKeyUp(VstInt32, VstInt32, float) { return false; }
     virtual bool setKnobMode(VstInt32) { return false; }
+    // A parameter or status value the effect shows in its controls.
+    virtual void setParameter(VstInt32, float) {}
 
     AudioEffect* getEffect() { return effect; }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -199,14 +200,21 @@ bool testFolderSet = false;
 
 }  // namespace
 
+// Natively the setting is the environment variable ZEN_SAMPLES_FOLDER,
+// unless a test has chosen a folder.
 bool readSamplesFolder(char* folder)
 {
     pthread_mutex_lock(&folderMutex);
-    const bool set = testFolderSet;
+    bool set = testFolderSet;
     std::memcpy(folder, testFolder, kFolderCapacity);
     pthread_mutex_unlock(&folderMutex);
-    if (!set)
-        folder[0] = 0;
+    if (!set) {
+        std::memset(folder, 0, kFolderCapacity);
+        if (const char* env = std::getenv("ZEN_SAMPLES_FOLDER")) {
+            std::strncpy(folder, env, kFolderCapacity - 1);
+            set = folder[0] != 0;
+        }
+    }
     return set;
 }
 

@@ -1,0 +1,115 @@
+// One audio block: riff player, idle rules, then per frame the due notes,
+// the voice mix and the output chain, written to both outputs.
+
+#include "plugin/ZendrasilGuitar.h"
+
+#include "engine/SampleCache.h"
+#include "engine/ZendrasilMaster.h"
+#include "plugin/OutputChain.h"
+#include "vst/AEffEditor.h"
+#include "platform/Platform.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kIdleAfterMs = 30000;
+constexpr uint32_t kReleaseTailsAfterMs = 45000;
+constexpr double kOutputScale = 1.0 / 32768.0;
+
+void silence(float** outputs, VstInt32 frames)
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    for (int channel = 0; channel < 2; ++channel)
+        if (outputs[channel] != nullptr)
+            std::memset(outputs[channel], 0, sizeof(float) * size_t(frames));
+}
+
+}  // namespace
+
+void ZendrasilGuitar::processReplacing(float**, float** outputs, VstInt32 frames)
+{
+    RenderGate::Pass pass(renderGate);
+    if (!pass) {
+        silence(outputs, frames);  // the engine is being rebuilt
+        return;
+    }
+    renderBlock(outputs, frames < 0 ? 0 : frames);
+}
+
+void ZendrasilGuitar::process(float** inputs, float** outputs, long frames)
+{
+    processReplacing(inputs, outputs, VstInt32(frames));
+}
+
+void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
+{
+    processInternalMIDI(frames);
+
+    const uint32_t idle = platform::tickCount() - lastActivityTick;
+    if (idle > kIdleAfterMs) {
+        silence(outputs, frames);
+        if (engineAbsent) {
+            updateGUI(false);
+            return;
+        }
+        if (engine != nullptr && idle > kReleaseTailsAfterMs && engineInstanceCount.load() == 1)
+            releaseIdleTails(engine);
+        updateGUI(false);
+        return;
+    }
+    if (suspended || engineAbsent) {
+        silence(outputs, frames);
+        updateGUI(false);
+        return;
+    }
+
+    ZendrasilMaster& e = *engine;
+    const int32_t hammer = currentValues.getInt(11);
+    const int32_t portamentoSwitch = currentValues.getInt(12);
+    const float human = currentValues.getFloat(13);
+    const double echoAmount = double(currentValues.getFloat(14));
+    const double dynamics = double(currentValues.getFloat(15));
+    float* left = outputs[0];
+    float* right = outputs[1];
+
+    for (VstInt32 i = 0; i < frames; ++i) {
+        if (queueCount > 0)
+            processMIDI(i);
+        double s = e.getSampleMix(i, hammer, portamentoSwitch, human, dynamics);
+        if (s != 0.0)
+            lastActivityTick = platform::tickCount();
+        double q = equalise(*e.eqHolder, s);
+        const double g = double(e.gain.load());
+        if (g > kDriveThreshold && q != 0.0)
+            q = drive(*e.eqHolder, g, q);
+        if (echoAmount > 0.0)
+            q = echo(echoLine, echoAmount, q);
+        const float o = float(q * kOutputScale);
+        if (left != nullptr)
+            left[i] = o;
+        if (right != nullptr)
+            right[i] = o;
+        e.stepStepper(i);
+    }
+    if (queueCount > 0)
+        shiftNoteQueue(frames);
+
+    updateGUI(false);
+}
+
+void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
+{
+    // The pattern player follows the editor's list; without an editor it
+    // only keeps time.
+    // Counted as an unsigned number: it wraps, it never overflows.
+    riffPlayhead = int32_t(uint32_t(riffPlayhead) + uint32_t(sampleFrames));
+}
+
+void ZendrasilGuitar::updateGUI(bool)
+{
+    // The status push talks only to an open editor.
+    if (engine == nullptr || engineAbsent || guiAbsent || editor == nullptr || !editor->isOpen())
+        return;
+}

@@ -1,0 +1,57 @@
+// Sustained voices render without touching the heap or any lock.
+
+#include "plugin/PluginFixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> allocations{0};
+std::atomic<bool> counting{false};
+
+// Out of line, so that a debugger can stop on an offending allocation.
+[[gnu::noinline]] void countAllocation()
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (counting.load(std::memory_order_relaxed))
+        countAllocation();
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+class RenderAllocation : public PluginFixture {};
+
+TEST_F(RenderAllocation, SustainedVoicesRenderWithoutAllocating)
+{
+    fx->setParameter(7, 0.6f);   // drive on
+    fx->setParameter(14, 0.5f);  // echo on
+    send({midi(0x90, 30, 120, 0), midi(0x90, 64, 100, 0), midi(0x90, 13, 100, 0), midi(0x90, 33, 110, 0)});
+    render(512);  // starts happen here; they may start loader threads
+    ASSERT_GT(activeVoices(), 3);
+
+    std::vector<float> left(512), right(512);
+    float* outputs[2] = {left.data(), right.data()};
+    allocations = 0;
+    counting = true;
+    for (int block = 0; block < 40; ++block)
+        fx->processReplacing(nullptr, outputs, 512);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
