@@ -12,7 +12,7 @@
 namespace {
 
 struct ParameterInfo {
-    const char* name;  // null: the parameter has no name
+    const char* name;
     const char* label;
     float defaultValue;
 };
@@ -22,7 +22,7 @@ constexpr ParameterInfo kParameters[kNumParams] = {
     {"Release", "s", 0.42f}, {"Low", "%", 1.0f},     {"Mid", "%", 0.85f},      {"High", "%", 1.0f},
     {"Attack", "e", 0.08f},  {"Lo FQ", "e", 0.22f},  {"Hi FQ", "e", 0.2f},     {"Gain", "%", 0.0f},
     {"Strum", "%", 0.15f},   {"Portam.", "%", 0.35f}, {"Thirds", "e", 0.0f},   {"Hammer", "e", 0.0f},
-    {"Portam.", "e", 0.0f},  {"Human.", "%", 0.1f},  {nullptr, "%", 0.1f},    {"Dynamics", "%", 0.4f},
+    {"Portam.", "e", 0.0f},  {"Human.", "%", 0.1f},  {"", "%", 0.1f},          {"Dynamics", "%", 0.4f},
 };
 
 bool isParameter(VstInt32 index)
@@ -75,10 +75,9 @@ void ZendrasilGuitar::pushParametersIfEngine()
         pushParameters();
 }
 
+// Also while suspended: hosts restore a project's values before they resume.
 void ZendrasilGuitar::setParameter(VstInt32 index, float value)
 {
-    if (suspended)
-        return;
     if (isParameter(index)) {
         const int slot = kParameterSlot[index];
         if (slotHoldsInteger(slot)) {
@@ -113,8 +112,8 @@ void ZendrasilGuitar::setProgram(VstInt32 program)
 
 void ZendrasilGuitar::getParameterName(VstInt32 index, char* text)
 {
-    if (isParameter(index) && kParameters[index].name != nullptr)
-        vstStrncpy(text, kParameters[index].name, kVstMaxParamStrLen);
+    if (isParameter(index))
+        vstStrncpy(text, kParameters[index].name, kVstMaxParamStrLen);  // the echo amount has no name
 }
 
 void ZendrasilGuitar::getParameterLabel(VstInt32 index, char* text)

@@ -13,12 +13,14 @@
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
 std::unique_ptr<EqHolder> makeEq(double rate)
 {
     auto eq = std::make_unique<EqHolder>();
     const double r = std::trunc(rate);
-    eq->eqState->lowFreq = 2.0 * std::sin(M_PI * 1000.0 / r);
-    eq->eqState->highFreq = 2.0 * std::sin(M_PI * 2600.0 / r);
+    eq->eqState->lowFreq = 2.0 * std::sin(kPi * 1000.0 / r);
+    eq->eqState->highFreq = 2.0 * std::sin(kPi * 2600.0 / r);
     return eq;
 }
 

@@ -33,9 +33,10 @@ TEST_F(Parameters, NamesLabelsAndDefaultDisplays)
         fx->getParameterDisplay(c.index, text);
         EXPECT_STREQ(text, c.display);
     }
+    char named[16] = "host text";
+    fx->getParameterName(14, named);
+    EXPECT_STREQ(named, "");  // an empty name, not the host's leftovers
     char untouched[16] = "keep";
-    fx->getParameterName(14, untouched);
-    EXPECT_STREQ(untouched, "keep");
     fx->getParameterName(16, untouched);
     EXPECT_STREQ(untouched, "keep");
     fx->getParameterDisplay(20, untouched);
@@ -79,12 +80,16 @@ TEST_F(Parameters, ValuesAreStoredPushedAndReadBack)
     EXPECT_FLOAT_EQ(fx->engine->gain, 0.5f);
 }
 
-TEST_F(Parameters, SuspendedChangesAreIgnored)
+TEST_F(Parameters, ValuesSetWhileSuspendedAreKept)
 {
+    // A host restores the project before it resumes the plug-in.
     fx->suspend();
     fx->setParameter(7, 0.75f);
-    EXPECT_EQ(fx->getParameter(7), 0.0f);
-    EXPECT_FLOAT_EQ(fx->engine->gain, 0.0f);
+    EXPECT_FLOAT_EQ(fx->getParameter(7), 0.75f);
+    EXPECT_FLOAT_EQ(fx->engine->gain, 0.75f);
+    // Programs still change only while running (only the constructor asks).
+    fx->setProgram(0);
+    EXPECT_FLOAT_EQ(fx->getParameter(7), 0.75f);
 }
 
 TEST_F(Parameters, HostileValuesConvertSafely)
