@@ -29,6 +29,8 @@ public:
     void resetFadingFilter(double unused, double sampleRate);
     // Audio thread: filter coefficients for cutoff c (Hz) at sampleRate.
     void designFilter(double c, double sampleRate);
+    // Audio thread: the same design from x = c x 0.5 pi / sampleRate.
+    void designWarped(double x);
     // Audio thread (any engine): bass boost and clip to [-1, 1] of x in full
     // scale units. Its one state value is shared by the whole process.
     static double BassBoosta(double x);

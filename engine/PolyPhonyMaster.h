@@ -37,6 +37,11 @@ public:
     double fadeInTable[kFadeInTableSize];
     double releaseTable[kReleaseTableSize];
     double fastReleaseTable[kFastReleaseTableSize];
+    // The sample renderer's constants for the rate it was last called with,
+    // worked out again when that rate changes. Audio thread only.
+    float renderRate = 0.0f;
+    double renderStep = 0.0;  // source frames per output frame
+    double renderWarp = 0.0;  // 0.5 pi / rate: the filter's frequency scale
 
     // Busy flags of this engine's loaders, [take][recording][voice]: set while
     // a loader for that request runs.
@@ -51,6 +56,11 @@ public:
 
     // Voice starts.
     int findFreeVoice() const;
+    // The part of every sample-voice start that chords and solo notes share:
+    // draws the take, fills the lowest free voice, prepares its shaper and
+    // makes it active. Returns the voice, or -1 (nothing changed) when none is free.
+    int beginVoice(int key, GuitarNote* guitarNote, double level, double blockOffset, int slideFlag,
+                   double startDelay, float sampleRate, int kind, int chordArticulation, int baseKey);
     int addNote(int key, GuitarNote* guitarNote, double level, double blockOffset, int slideFlag,
                 double startDelay, float sampleRate, int kind, int chordArticulation, int baseKey, float human);
     int addNoteSoloAlgorithm(int key, GuitarNote* guitarNote, double level, double blockOffset, int slideFlag,
