@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+// The replaced global operators pair malloc with free by design.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<long> allocations{0};
 std::atomic<bool> counting{false};
