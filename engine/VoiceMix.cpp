@@ -113,10 +113,22 @@ void PolyPhonyMaster::removeNote(int note, float sampleRate, double, double pitc
         Voice& v = voices[n];
 
         if (note == kAllNotes) {
-            // Panic: everything that sounds lets go; fast releases and
-            // parked hammer-on notes are left to their own keys.
-            if (v.active != 0 && v.envState != kEnvRelease && v.envState != kEnvFastRelease)
+            // Panic: everything lets go, and nothing is left behind to sound
+            // again: slides end, and the lower notes of hammer-ons are let
+            // go too (a parked one at once), so no pull-off revives them.
+            if (v.slideHeld == kSlideHeld) {
+                endSlide(n);
+            } else if (v.envState == kEnvFastRelease) {
+                v.hammerReleased = 0;
+                if (v.attackGain == 0.0) {
+                    v.envState = kEnvAttack;
+                    resetVoice(n);
+                } else {
+                    startRelease(n, v.position);
+                }
+            } else if (v.active != 0 && v.envState != kEnvRelease) {
                 startRelease(n, v.position);
+            }
             continue;
         }
 

@@ -17,7 +17,6 @@ constexpr double kLevelUnity = 120.0;
 // A level at or above this plays at once; softer notes swell in.
 constexpr double kSwellLevel = 100.0;
 constexpr double kEnvelopeEnd = 0.01;  // gain at which a release is over
-constexpr double kReleaseBase = 0.61 + 0.5;
 constexpr double kAttackPerLevel = 0.25;
 
 // Cutoff glide: the lower the cutoff, the slower it falls. Hz per source
@@ -39,6 +38,8 @@ inline double clampPosition(double pos, int last)
     return pos > double(last) ? double(last) : pos;
 }
 
+// The filtered solo mode and the odd chord articulations play through the
+// gliding low-pass.
 inline bool isFilteredVoice(const Voice& v)
 {
     return v.kind == kKindFilteredSolo || v.chordArticulation == 1 || v.chordArticulation == 3 ||

@@ -278,40 +278,59 @@ TEST(VoiceMix, PullOffRevivesTheParkedLowerNoteUnlessItWasLiftedFirst)
     }
 }
 
-TEST(VoiceMix, AllNotesOffReleasesWhatSoundsAndLeavesFastReleasesToTheirKeys)
+TEST(VoiceMix, AllNotesOffLetsEverythingGoAndLeavesNothingToRevive)
 {
     TempBank bank;
     EnginePtr e = makeEngine();
     PolyPhonyMaster& p = e->polyPhony;
     struct Case {
         int envState;
-        int after;
-        double releaseStart;
+        double attackGain;
+        int slideHeld;
+        int after;          // envState afterwards
+        bool stillActive;
     };
     const Case cases[] = {
-        {kEnvAttack, kEnvRelease, 1000.0},
-        {kEnvFadeIn, kEnvRelease, 1001.0},
-        {kEnvRelease, kEnvRelease, -5.0},
-        {kEnvFastRelease, kEnvFastRelease, -5.0},
+        {kEnvAttack, 0.5, kNoSlide, kEnvRelease, true},
+        {kEnvFadeIn, 0.5, kNoSlide, kEnvRelease, true},       // a chord string
+        {kEnvRelease, 0.5, kNoSlide, kEnvRelease, true},      // already letting go
+        {kEnvFastRelease, 0.4, kNoSlide, kEnvRelease, true},  // lower note still fading
+        {kEnvFastRelease, 0.0, kNoSlide, kEnvAttack, false},  // lower note parked: freed
+        {kEnvFadeIn, 0.5, kSlideHeld, kEnvRelease, true},     // a slide's fret voice
     };
-    for (int n = 0; n < 4; ++n) {
-        // One chord string among solo notes.
-        Voice& v = placeSampleVoice(*e, n, 64 + n, &e->guitarNotes[0][n], 100.0, n == 1 ? kKindChord : kKindSolo,
-                                    n == 1 ? 1 : kNoArticulation);
-        v.envState = cases[n].envState;
-        v.hammerReleased = cases[n].envState == kEnvFastRelease ? 1 : 0;
-        v.position = 1000.0 + n;
-        v.shaper.releaseStart = -5.0;
+    const int n = int(sizeof cases / sizeof cases[0]);
+    for (int i = 0; i < n; ++i) {
+        Voice& v = placeSampleVoice(*e, i, 64 + i, &e->guitarNotes[0][i], 100.0, i == 1 ? kKindChord : kKindSolo,
+                                    i == 1 ? 1 : kNoArticulation);
+        v.envState = cases[i].envState;
+        v.attackGain = cases[i].attackGain;
+        v.level = cases[i].attackGain == 0.0 ? 0.0 : 100.0;
+        v.slideHeld = cases[i].slideHeld;
+        v.hammerReleased = cases[i].envState == kEnvFastRelease ? 1 : 0;
+        v.position = 1000.0 + i;
     }
+    // A slide controller waiting for its first step.
+    Voice& controller = placeSampleVoice(*e, n, 70, &e->guitarNotes[0][6], 62.0, kKindSolo, kNoArticulation);
+    controller.active = 0;
+    controller.slideHeld = kSlideHeld;
+    controller.slideHome = controller.slideCurrent = 66;
+    controller.slideTarget = 70;
+
     e->remove(kAllNotes);
-    for (int n = 0; n < 4; ++n) {
-        SCOPED_TRACE(n);
-        EXPECT_EQ(p.voices[n].envState, cases[n].after);
-        EXPECT_EQ(p.voices[n].shaper.releaseStart, cases[n].releaseStart);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p.voices[i].envState, cases[i].after);
+        EXPECT_EQ(p.voices[i].active != 0, cases[i].stillActive);
+        EXPECT_EQ(p.voices[i].hammerReleased, 0);
+        EXPECT_EQ(p.voices[i].slideHeld, kNoSlide);
     }
-    EXPECT_EQ(p.voices[3].hammerReleased, 1);
-    EXPECT_EQ(p.voices[4].envState, kEnvAttack);  // at rest, untouched
-    EXPECT_EQ(p.voices[4].active, 0);
+    EXPECT_EQ(p.voices[0].shaper.releaseStart, 1000.0);
+    EXPECT_EQ(p.voices[n].active, 0);
+    EXPECT_EQ(p.voices[n].slideHeld, kNoSlide);  // the controller is gone
+
+    // A second later nothing is left that a pull-off could bring back.
+    renderSeconds(*e, 1.0);
+    EXPECT_EQ(freeVoiceCount(p), kNumVoices);
 }
 
 TEST(VoiceMix, KeySwitchAndStringHoldNoteOffsReleaseNothing)
