@@ -35,6 +35,7 @@ void sendNotes(ZendrasilGuitar& fx, const std::vector<int>& keys)
     fx.processEvents(list);
 }
 
+// state.range(0): 0 plain chords, 1 the filtered articulation.
 void processBlock13Voices(benchmark::State& state)
 {
     enginetest::TempBank bank;
@@ -44,8 +45,8 @@ void processBlock13Voices(benchmark::State& state)
     fx.setParameter(7, 0.5f);   // drive
     fx.setParameter(14, 0.4f);  // echo
     fx.setParameter(5, 0.0f);
-    // Four chords (12 voices, the odd articulation filters them) and a solo note.
-    sendNotes(fx, {13});
+    // Four chords (12 voices) and a solo note.
+    sendNotes(fx, {state.range(0) != 0 ? 13 : 12});
     std::vector<float> left(kBlock), right(kBlock);
     float* outputs[2] = {left.data(), right.data()};
     fx.processReplacing(nullptr, outputs, kBlock);
@@ -69,5 +70,5 @@ void processBlock13Voices(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(processBlock13Voices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(processBlock13Voices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

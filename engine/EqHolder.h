@@ -25,4 +25,8 @@ struct EqHolder {
     double driveCurve = 0.0;
     double denormalOffset = 1.0 / 4294967295.0;
     EqState* eqState;
+    // The drive curve settles on a fixed point within a few frames; from
+    // then on its next value and arc tangent are known (audio thread).
+    bool driveSettled = false;
+    double driveCurveAtan = 0.0;
 };

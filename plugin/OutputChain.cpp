@@ -40,8 +40,13 @@ double equalise(EqHolder& holder, double s)
 double drive(EqHolder& holder, double gain, double q)
 {
     double& x = holder.driveCurve;
-    x = std::pow(10.0, 5.0 * x * x) - 1.0 + 0.0009;
-    const double a = std::atan(q * x) / std::atan(x);
+    if (!holder.driveSettled) {
+        const double next = std::pow(10.0, 5.0 * x * x) - 1.0 + 0.0009;
+        holder.driveSettled = next == x;
+        x = next;
+        holder.driveCurveAtan = std::atan(x);
+    }
+    const double a = std::atan(q * x) / holder.driveCurveAtan;
     const float u = float(std::sin(6.481 * q));
     // The first terms of the arcsine series: a rounder top than the sine.
     const double u2 = double(u) * double(u);

@@ -49,9 +49,11 @@ TEST_F(MidiIntake, SeventeenthNoteIsDroppedButANoteOffAlwaysArrives)
     // The queue is full: the chord's note-off acts at once.
     send({midi(kNoteOff, 30, 0, 0)});
     EXPECT_EQ(fx->queueCount, 16);
-    for (const Voice& v : fx->engine->polyPhony.voices)
-        if (v.active && v.note == 30)
+    for (const Voice& v : fx->engine->polyPhony.voices) {
+        if (v.active && v.note == 30) {
             EXPECT_EQ(v.envState, kEnvRelease);
+        }
+    }
 }
 
 TEST_F(MidiIntake, NegativeOffsetsPlayAtTheFirstFrameAndNeverLeakASlot)
@@ -119,9 +121,11 @@ TEST_F(MidiIntake, AllNotesOffReleasesEveryVoiceAtOnce)
     ASSERT_GE(activeVoices(), 2);
     for (uint8_t controller : {123, 126}) {
         send({midi(kControl, controller, 0, 400)});  // the offset does not matter
-        for (const Voice& v : fx->engine->polyPhony.voices)
-            if (v.active)
+        for (const Voice& v : fx->engine->polyPhony.voices) {
+            if (v.active) {
                 EXPECT_EQ(v.envState, kEnvRelease);
+            }
+        }
     }
 }
 
