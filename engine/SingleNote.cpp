@@ -69,6 +69,29 @@ bool onNeck(int fret)
     return fret >= 0 && fret <= kHighestFret;
 }
 
+// Palm noises and pinch harmonics start on the spot: no take to draw, no
+// tail to ask for, no humanising.
+void startAtOnce(Voice& v, GuitarNote* note, int key, int velocity, int delta, int roundRobin, double rate, int kind,
+                 float sampleRate)
+{
+    v.guitarNote = note;
+    v.note = key;
+    v.envState = kEnvAttack;
+    v.blockOffset = delta;
+    v.position = 0.0;
+    v.roundRobin = roundRobin;
+    v.slideHeld = kNoSlide;
+    v.rate = rate;
+    v.startDelay = 0.0;
+    v.level = velocity;
+    v.velocity = velocity;
+    v.kind = kind;
+    v.chordArticulation = kNoArticulation;
+    v.shaper.initNoteShaper(sampleRate, 0.0, 0.0, true);
+    v.hammerReleased = 0;
+    v.active = 1;
+}
+
 }  // namespace
 
 int ZendrasilMaster::addNote(int key, int velocity, int delta, int hammer, int portamento, float human)
@@ -91,23 +114,9 @@ int ZendrasilMaster::addNote(int key, int velocity, int delta, int hammer, int p
         }
         if (target < 0)
             return -1;
-        Voice& v = p.voices[target];
-        v.guitarNote = key == kPalmDownKey ? &palmDownNote : &palmUpNote;
-        v.note = key;
-        v.envState = kEnvAttack;
-        v.blockOffset = delta;
-        v.position = 0.0;
-        v.roundRobin = 0;
-        v.slideHeld = kNoSlide;
-        v.rate = std::pow(2.0, v.guitarNote->semitones / 12.0);
-        v.startDelay = 0.0;
-        v.level = velocity;
-        v.velocity = velocity;
-        v.kind = kKindPalm;
-        v.chordArticulation = kNoArticulation;
-        v.shaper.initNoteShaper(sampleRate, 0.0, 0.0, true);
-        v.hammerReleased = 0;
-        v.active = 1;
+        GuitarNote* palm = key == kPalmDownKey ? &palmDownNote : &palmUpNote;
+        startAtOnce(p.voices[target], palm, key, velocity, delta, 0, std::pow(2.0, palm->semitones / 12.0),
+                    kKindPalm, sampleRate);
         return -1;
     }
 
@@ -121,24 +130,10 @@ int ZendrasilMaster::addNote(int key, int velocity, int delta, int hammer, int p
         if (i < 0)
             return -1;
         Voice& v = p.voices[i];
-        v.guitarNote = nullptr;
-        v.note = key;
-        v.envState = kEnvAttack;
-        v.blockOffset = delta;
-        v.position = 0.0;
-        v.roundRobin = -1;
-        v.slideHeld = kNoSlide;
         for (double& a : v.harmonicAmp)
             a = 1.0;
-        v.rate = double(float(std::pow(2.0, (key - kPinchRootKey) / 12.0)));
-        v.startDelay = 0.0;
-        v.level = velocity;
-        v.velocity = velocity;
-        v.kind = kKindPinch;
-        v.chordArticulation = kNoArticulation;
-        v.shaper.initNoteShaper(sampleRate, 0.0, 0.0, true);
-        v.active = 1;
-        v.hammerReleased = 0;
+        startAtOnce(v, nullptr, key, velocity, delta, -1, double(float(std::pow(2.0, (key - kPinchRootKey) / 12.0))),
+                    kKindPinch, sampleRate);
         return i;
     }
 
