@@ -124,6 +124,11 @@ void PolyPhonyMaster::removeNote(int note, float sampleRate, double, double pitc
                     v.envState = kEnvAttack;
                     resetVoice(n);
                 } else {
+                    // Still fading: go on from the gain it has reached, not
+                    // from the one it had before the hammer-on.
+                    const double pos = v.fastReleasePos < 0.0 ? 0.0 : v.fastReleasePos;
+                    v.attackGain *= fastReleaseTable[pos < kFastReleaseTableSize - 1 ? int(pos) : kFastReleaseTableSize - 1];
+                    v.releasePos = 0.0;
                     startRelease(n, v.position);
                 }
             } else if (v.active != 0 && v.envState != kEnvRelease) {

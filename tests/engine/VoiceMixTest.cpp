@@ -308,6 +308,7 @@ TEST(VoiceMix, AllNotesOffLetsEverythingGoAndLeavesNothingToRevive)
         v.slideHeld = cases[i].slideHeld;
         v.hammerReleased = cases[i].envState == kEnvFastRelease ? 1 : 0;
         v.position = 1000.0 + i;
+        v.fastReleasePos = 60.0;
     }
     // A slide controller waiting for its first step.
     Voice& controller = placeSampleVoice(*e, n, 70, &e->guitarNotes[0][6], 62.0, kKindSolo, kNoArticulation);
@@ -325,6 +326,8 @@ TEST(VoiceMix, AllNotesOffLetsEverythingGoAndLeavesNothingToRevive)
         EXPECT_EQ(p.voices[i].slideHeld, kNoSlide);
     }
     EXPECT_EQ(p.voices[0].shaper.releaseStart, 1000.0);
+    // The fading lower note goes on from where its fast release had got to.
+    EXPECT_DOUBLE_EQ(p.voices[3].attackGain, 0.4 * p.fastReleaseTable[60]);
     EXPECT_EQ(p.voices[n].active, 0);
     EXPECT_EQ(p.voices[n].slideHeld, kNoSlide);  // the controller is gone
 
