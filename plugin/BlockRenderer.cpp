@@ -81,9 +81,9 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
         if (s != 0.0)
             lastActivityTick = platform::tickCount();
         double q = equalise(*e.eqHolder, s);
-        const double g = double(e.gain.load());
+        const float g = e.gain.load();
         if (g > kDriveThreshold && q != 0.0)
-            q = drive(*e.eqHolder, g, q);
+            q = drive(*e.eqHolder, double(g), q);
         if (echoAmount > 0.0)
             q = echo(echoLine, echoAmount, q);
         const float o = float(q * kOutputScale);

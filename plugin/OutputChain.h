@@ -5,8 +5,9 @@
 struct EqHolder;
 class cwaveguide;
 
-// Drive is off up to this amount (parameter Gain).
-constexpr double kDriveThreshold = 0.001;
+// Drive is off up to this amount (parameter Gain). Compared as the float the
+// parameter is, so that a Gain of exactly 0.001 leaves the drive off.
+constexpr float kDriveThreshold = 0.001f;
 // Echo: the delay is this many frames at parameter 1; each repeat is
 // kEchoFeedback of the one before.
 constexpr float kEchoMaxDelayFrames = 2800.0f;

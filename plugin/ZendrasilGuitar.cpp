@@ -118,6 +118,9 @@ void ZendrasilGuitar::setSampleRate(float rate)
         buildEngine(rate);
     AudioEffectX::setSampleRate(rate);
     renderGate.open();
+    // A change that arrived while the gate was shut is in currentValues but
+    // missed the new engine.
+    pushParametersIfEngine();
 }
 
 void ZendrasilGuitar::setBlockSize(VstInt32 size)

@@ -42,7 +42,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     char* const text = static_cast<char*>(ptr);
     switch (EffOp(opcode)) {
     case EffOp::processEvents:
-        return ptr != nullptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
+        return processEvents(static_cast<VstEvents*>(ptr));
     case EffOp::canBeAutomated:
         return canParameterBeAutomated(index) ? 1 : 0;
     case EffOp::string2Parameter:

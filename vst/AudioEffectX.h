@@ -9,7 +9,8 @@ public:
 
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
-    // Audio thread: the host's events for the next block. Returns 1 when taken.
+    // Audio thread: the host's events for the next block (null from a
+    // careless host). Returns 1 when taken.
     virtual VstInt32 processEvents(VstEvents*) { return 0; }
 
     virtual bool canParameterBeAutomated(VstInt32) { return true; }

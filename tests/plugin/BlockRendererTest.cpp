@@ -93,6 +93,29 @@ TEST_F(BlockRenderer, SuspendedBlocksAreSilentAndKeepTheQueue)
     EXPECT_EQ(fx->state.articulation, 1);
 }
 
+TEST_F(BlockRenderer, DriveSwitchesOnAboveAGainOf0001)
+{
+    // The same note from a fresh instance on the same clock renders the same.
+    auto renderWithGain = [](float gain) {
+        platform::testing::holdTicks(2000000);
+        ZendrasilGuitar one(testhost::callback);
+        one.resume();
+        one.setParameter(13, 0.0f);
+        one.setParameter(7, gain);
+        VstMidiEvent note = midi(0x90, 64, 110, 0);
+        VstEvents list{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
+        one.processEvents(&list);
+        std::vector<float> left(4096), right(4096);
+        float* outputs[2] = {left.data(), right.data()};
+        one.processReplacing(nullptr, outputs, 4096);
+        return left;
+    };
+    const auto dry = renderWithGain(0.0f);
+    ASSERT_GT(peak(dry), 0.01);
+    EXPECT_EQ(renderWithGain(0.001f), dry);
+    EXPECT_NE(renderWithGain(0.002f), dry);
+}
+
 TEST_F(BlockRenderer, RebuildKeepsQueuedNotesAndParameters)
 {
     fx->setParameter(7, 0.5f);
