@@ -28,26 +28,9 @@ uint32_t tickForSpread(int step)
     }
 }
 
-class ChordStartTest : public ::testing::Test {
+class ChordStartTest : public EngineOnBank {
 protected:
-    ChordStartTest() : clock(tickForSpread(3))
-    {
-        bank.writeFullBank(1000, 500);
-        setFreshState(state);
-        engine = makeEngine(44100.0f, &state);
-    }
-
-    PolyPhonyMaster& pool() { return engine->polyPhony; }
-    void clearVoices()
-    {
-        for (Voice& v : pool().voices)
-            v = Voice{};
-    }
-
-    HeldClock clock;
-    TempBank bank;
-    StateClass state;
-    EnginePtr engine;
+    ChordStartTest() : EngineOnBank(tickForSpread(3)) {}
 };
 
 enum Delay { Zero, Middle, Far };

@@ -12,21 +12,10 @@ using namespace enginetest;
 
 namespace {
 
-class SingleNoteTest : public ::testing::Test {
+class SingleNoteTest : public EngineOnBank {
 protected:
-    SingleNoteTest() : clock(1000)
-    {
-        bank.writeFullBank(1000, 500);
-        setFreshState(state);
-        engine = makeEngine(44100.0f, &state);
-    }
+    SingleNoteTest() : EngineOnBank(1000) {}
 
-    PolyPhonyMaster& pool() { return engine->polyPhony; }
-    void clearVoices()
-    {
-        for (Voice& v : pool().voices)
-            v = Voice{};
-    }
     void setHand(int position, int home)
     {
         pool().handPosition = position;
@@ -36,11 +25,6 @@ protected:
     {
         return engine->addNote(key, velocity, 0, hammer, portamento, human);
     }
-
-    HeldClock clock;
-    TempBank bank;
-    StateClass state;
-    EnginePtr engine;
 };
 
 struct Fingered {

@@ -18,13 +18,10 @@ constexpr int kNewKey = 71;
 constexpr int kSameStringNote = 7;   // string 0, fret 7
 constexpr int kOtherStringNote = 18;  // string 1, fret 2
 
-class SoloStartTest : public ::testing::Test {
+class SoloStartTest : public EngineOnBank {
 protected:
-    SoloStartTest() : clock(1000)
+    SoloStartTest() : EngineOnBank(1000)
     {
-        bank.writeFullBank(1000, 500);
-        setFreshState(state);
-        engine = makeEngine(44100.0f, &state);
         // The previous humanised start was 100 ms ago: a humanised start
         // with human 1 waits 400 frames or more.
         engine->polyPhony.lastNoteTick = 900;
@@ -47,11 +44,6 @@ protected:
                                                       engine->sampleRate, kKindSolo, kNoArticulation, 64, hammer,
                                                       portamento, human);
     }
-
-    HeldClock clock;
-    TempBank bank;
-    StateClass state;
-    EnginePtr engine;
 };
 
 TEST_F(SoloStartTest, TechniqueFollowsTheSwitchesAndTheVelocity)

@@ -7,6 +7,8 @@
 #include "engine/ZendrasilMaster.h"
 #include "platform/PlatformTesting.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -285,5 +287,29 @@ inline void renderFrames(ZendrasilMaster& e, int frames, int hammer = 0, int por
         e.stepStepper(sample);
     }
 }
+
+// An engine on a small full bank with a fresh performance state, on a held
+// clock: the common ground of the voice-start tests.
+class EngineOnBank : public ::testing::Test {
+protected:
+    explicit EngineOnBank(uint32_t tick) : clock(tick)
+    {
+        bank.writeFullBank(1000, 500);
+        setFreshState(state);
+        engine = makeEngine(44100.0f, &state);
+    }
+
+    PolyPhonyMaster& pool() { return engine->polyPhony; }
+    void clearVoices()
+    {
+        for (Voice& v : pool().voices)
+            v = Voice{};
+    }
+
+    HeldClock clock;
+    TempBank bank;
+    StateClass state;
+    EnginePtr engine;
+};
 
 }  // namespace enginetest

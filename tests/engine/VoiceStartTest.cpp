@@ -22,14 +22,9 @@ int drawAt(uint32_t tick)
     return engineRand();
 }
 
-class VoiceStartTest : public ::testing::Test {
+class VoiceStartTest : public EngineOnBank {
 protected:
-    VoiceStartTest() : clock(1000)
-    {
-        bank.writeFullBank(1000, 500);
-        setFreshState(state);
-        engine = makeEngine(44100.0f, &state);
-    }
+    VoiceStartTest() : EngineOnBank(1000) {}
 
     // A chord string on the given note, as the chord start asks for it.
     int start(int key, int noteIndex, double delay = 0.0, float human = 0.0f, int baseKey = 24)
@@ -37,11 +32,6 @@ protected:
         return engine->polyPhony.addNote(key, &engine->guitarNotes[0][noteIndex], 100.0, 3.0, kNoSlide, delay,
                                          engine->sampleRate, kKindChord, 2, baseKey, human);
     }
-
-    HeldClock clock;
-    TempBank bank;
-    StateClass state;
-    EnginePtr engine;
 };
 
 TEST_F(VoiceStartTest, FreeVoiceIsTheLowestAtRest)
