@@ -20,7 +20,6 @@ constexpr VstInt32 kNoteQueueCapacity = 16;
 constexpr VstInt32 kFreeQueueSlot = -99;
 constexpr VstInt32 kVendorVersion = 112;
 constexpr VstInt32 kUniqueId = 0x5A6E6472;  // 'Zndr'
-constexpr float kDefaultSampleRate = 44100.0f;
 // Tags 100..104 carry status texts to the editor (memory, solo mode, fret,
 // articulation, string); they are no parameters.
 constexpr VstInt32 kFirstStatusChannel = 100;

@@ -52,14 +52,6 @@ VstIntPtr AudioEffect::callHost(HostOp op, VstInt32 index, VstIntPtr value, void
     return audioMaster(&cEffect, VstInt32(op), index, value, ptr, opt);
 }
 
-VstInt32 AudioEffect::getMasterVersion()
-{
-    if (audioMaster == nullptr)
-        return 1;
-    const VstIntPtr version = callHost(HostOp::version);
-    return version == 0 ? 1 : VstInt32(version);
-}
-
 void AudioEffect::setParameterAutomated(VstInt32 index, float value)
 {
     setParameter(index, value);
@@ -243,15 +235,4 @@ void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d", int(value));
     fitText(buffer, text, maxLen);
-}
-
-void AudioEffect::dB2string(float value, char* text, VstInt32 maxLen)
-{
-    if (text == nullptr)
-        return;
-    if (value <= 0.0f) {
-        vstStrncpy(text, "-oo", maxLen);
-        return;
-    }
-    float2string(20.0f * std::log10(value), text, maxLen);
 }

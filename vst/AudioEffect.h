@@ -62,19 +62,14 @@ public:
     void setNumInputs(VstInt32 n) { cEffect.numInputs = n; }
     void setNumOutputs(VstInt32 n) { cEffect.numOutputs = n; }
     void canProcessReplacing(bool state = true) { setFlag(effFlags::canReplacing, state); }
-    void canDoubleReplacing(bool state = true) { setFlag(effFlags::canDoubleReplacing, state); }
-    void programsAreChunks(bool state = true) { setFlag(effFlags::programChunks, state); }
-    void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
 
     // Host callback helpers; harmless without a host.
-    VstInt32 getMasterVersion();
     virtual bool beginEdit(VstInt32 index);
     virtual bool endEdit(VstInt32 index);
 
     // Value to text the way VST hosts have shown it: fits maxLen characters.
     static void float2string(float value, char* text, VstInt32 maxLen);
     static void int2string(VstInt32 value, char* text, VstInt32 maxLen);
-    static void dB2string(float value, char* text, VstInt32 maxLen);
 
 protected:
     void setFlag(VstInt32 flag, bool state);

@@ -17,26 +17,6 @@ VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter)
     return reinterpret_cast<VstTimeInfo*>(callHost(HostOp::getTime, 0, filter));
 }
 
-VstInt32 AudioEffectX::canHostDo(char* text)
-{
-    return callHost(HostOp::canDo, 0, 0, text) != 0 ? 1 : 0;
-}
-
-bool AudioEffectX::sendVstEventsToHost(VstEvents* events)
-{
-    return callHost(HostOp::processEvents, 0, 0, events) == 1;
-}
-
-bool AudioEffectX::updateDisplay()
-{
-    return callHost(HostOp::updateDisplay) != 0;
-}
-
-bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height)
-{
-    return callHost(HostOp::sizeWindow, width, height) != 0;
-}
-
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     char* const text = static_cast<char*>(ptr);

@@ -38,13 +38,7 @@ public:
     virtual bool endSetProgram() { return false; }
 
     void isSynth(bool state = true) { setFlag(effFlags::isSynth, state); }
-    void noTail(bool state = true) { setFlag(effFlags::noSoundInStop, state); }
 
     // Audio thread: the host's transport, or null when it has none.
     VstTimeInfo* getTimeInfo(VstInt32 filter);
-    // Any thread: the host's answer to a capability question.
-    VstInt32 canHostDo(char* text);
-    bool sendVstEventsToHost(VstEvents* events);
-    bool updateDisplay();
-    bool sizeWindow(VstInt32 width, VstInt32 height);
 };

@@ -174,9 +174,8 @@ TEST(AudioEffect, HostCallbackHelpers)
     VstTimeInfo* time = fx.getTimeInfo(timeFlags::tempoValid);
     ASSERT_NE(time, nullptr);
     EXPECT_DOUBLE_EQ(time->tempo, 133.0);
-    EXPECT_EQ(fx.getMasterVersion(), kVstVersion);
 
-    ASSERT_EQ(hostCalls.size(), 5u);
+    ASSERT_EQ(hostCalls.size(), 4u);
     EXPECT_EQ(hostCalls[0].opcode, VstInt32(HostOp::automate));
     EXPECT_EQ(hostCalls[0].index, 3);
     EXPECT_FLOAT_EQ(hostCalls[0].opt, 0.25f);
