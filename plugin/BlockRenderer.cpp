@@ -6,7 +6,6 @@
 #include "engine/SampleCache.h"
 #include "engine/ZendrasilMaster.h"
 #include "plugin/OutputChain.h"
-#include "vst/AEffEditor.h"
 #include "platform/Platform.h"
 
 #include <cstring>
@@ -109,7 +108,5 @@ void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
 
 void ZendrasilGuitar::updateGUI(bool)
 {
-    // The status push talks only to an open editor.
-    if (engine == nullptr || engineAbsent || guiAbsent || editor == nullptr || !editor->isOpen())
-        return;
+    // The status push talks only to an open editor, and this build has none.
 }
