@@ -17,6 +17,19 @@ constexpr double kHighSplitHz = 2600.0;
 // of its table.
 constexpr double kRiseTarget = 1.2;
 constexpr int kFretsPerString = 16;
+// A one-pole step y += c (x - y) is smooth only up to c = 1; above it the
+// step overshoots, and near half the rate each pole lifts the signal by
+// c / (2 - c): 5.7 times at c = 1.7, a thousand times over the four poles
+// of a chain. 2 sin(pi f / r) reaches 1 where f is a sixth of the rate.
+constexpr double kMaxSplitCoefficient = 1.0;
+constexpr double kMaxSplitAngle = kPi / 6.0;
+
+// The coefficient of a split at hz for a rate in whole hertz.
+double splitCoefficient(double hz, double r)
+{
+    const double angle = kPi * hz / r;
+    return angle < kMaxSplitAngle ? 2.0 * std::sin(angle) : kMaxSplitCoefficient;
+}
 
 }  // namespace
 
@@ -67,8 +80,8 @@ void setPalmNote(GuitarNote& note, SampleSlot& slot)
 void initEqState(EqState& eq, float sampleRate)
 {
     const double r = std::trunc(double(sampleRate));
-    eq.lowFreq = 2.0 * std::sin(kPi * kLowSplitHz / r);
-    eq.highFreq = 2.0 * std::sin(kPi * kHighSplitHz / r);
+    eq.lowFreq = splitCoefficient(kLowSplitHz, r);
+    eq.highFreq = splitCoefficient(kHighSplitHz, r);
     for (int i = 0; i < 4; ++i) {
         eq.lowPoles[i] = 0.0;
         eq.highPoles[i] = 0.0;

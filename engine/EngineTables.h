@@ -16,5 +16,6 @@ void fillEnvelopeTables(PolyPhonyMaster& polyPhony);
 void buildGuitarNotes(ZendrasilMaster& engine);
 // A palm noise: string 0, no pitch offset, played from its own slot.
 void setPalmNote(GuitarNote& note, SampleSlot& slot);
-// Split coefficients for the sample rate in whole hertz, gains at unity.
+// Split coefficients for the sample rate in whole hertz (kept below the
+// point where a band would ring), gains at unity.
 void initEqState(EqState& eq, float sampleRate);

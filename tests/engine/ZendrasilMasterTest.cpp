@@ -48,6 +48,36 @@ TEST(ZendrasilMaster, RateSetsRatioAndEqualiserSplits)
     }
 }
 
+TEST(ZendrasilMaster, EqualiserSplitsStaySmoothAtLowRates)
+{
+    // A split coefficient above 1 makes its one-pole chain ring near half
+    // the rate; from a sixth of the rate up the split stays at 1. Rates
+    // from 15600 Hz up keep 2 sin(pi f / r) to the last bit.
+    TempBank bank;
+    constexpr double kPi = 3.14159265358979323846;
+    struct Case {
+        float rate;
+        bool lowLimited, highLimited;
+    };
+    const Case cases[] = {
+        {1000.0f, true, true},     {5000.0f, true, true},     {8000.0f, false, true},
+        {11025.0f, false, true},   {15000.0f, false, true},   {15601.0f, false, false},
+        {22050.0f, false, false},  {32000.0f, false, false},  {44100.0f, false, false},
+        {48000.0f, false, false},  {88200.0f, false, false},  {96000.0f, false, false},
+        {192000.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        EnginePtr engine = makeEngine(c.rate);
+        const EqState& eq = *engine->eqHolder->eqState;
+        const double r = double(c.rate);
+        EXPECT_EQ(eq.lowFreq, c.lowLimited ? 1.0 : 2.0 * std::sin(kPi * 1000.0 / r));
+        EXPECT_EQ(eq.highFreq, c.highLimited ? 1.0 : 2.0 * std::sin(kPi * 2600.0 / r));
+        EXPECT_GT(eq.lowFreq, 0.0);
+        EXPECT_LE(eq.highFreq, 1.0);
+    }
+}
+
 TEST(ZendrasilMaster, EnvelopeTablesRunBetweenTheirEnds)
 {
     TempBank bank;
