@@ -70,8 +70,8 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
     const float human = currentValues.getFloat(13);
     const double echoAmount = double(currentValues.getFloat(14));
     const double dynamics = double(currentValues.getFloat(15));
-    float* left = outputs[0];
-    float* right = outputs[1];
+    float* left = outputs != nullptr ? outputs[0] : nullptr;
+    float* right = outputs != nullptr ? outputs[1] : nullptr;
 
     for (VstInt32 i = 0; i < frames; ++i) {
         if (queueCount > 0)
@@ -92,6 +92,7 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
             right[i] = o;
         e.stepStepper(i);
     }
+    restartNonFiniteStages(*e.eqHolder, echoLine, echoAmount > 0.0 ? frames : 0);
     if (queueCount > 0)
         shiftNoteQueue(frames);
 

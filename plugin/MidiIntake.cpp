@@ -61,8 +61,7 @@ VstInt32 ZendrasilGuitar::processEvents(VstEvents* events)
             break;
         case 0xB0:
             if (data1 == 123 || data1 == 126) {
-                engine->remove(kAllNotes);
-                lastActivityTick = platform::tickCount();
+                allNotesOff();
             } else if (data1 == 1) {
                 engine->modWheel = controllerCurve(data2);
                 setParameter(4, engine->modWheel);
@@ -132,6 +131,26 @@ void ZendrasilGuitar::processMIDI(long frame)
         }
         lastActivityTick = platform::tickCount();
         entry.deltaFrames = kFreeQueueSlot;
+    }
+}
+
+void ZendrasilGuitar::allNotesOff()
+{
+    engine->remove(kAllNotes);
+    // Nothing queued before the panic may sound after it; and notes due far
+    // ahead would otherwise hold every slot and keep all later notes out.
+    dropWaitingNotes(0);
+    lastActivityTick = platform::tickCount();
+}
+
+void ZendrasilGuitar::dropWaitingNotes(VstInt32 dueFrom)
+{
+    for (int32_t i = 0; i < queueCapacity && queueCount > 0; ++i) {
+        VstMidiEvent& entry = noteQueue[i];
+        if (entry.deltaFrames != kFreeQueueSlot && entry.deltaFrames >= dueFrom) {
+            entry.deltaFrames = kFreeQueueSlot;
+            --queueCount;
+        }
     }
 }
 

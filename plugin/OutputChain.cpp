@@ -4,7 +4,9 @@
 #include "plugin/Conversions.h"
 #include "plugin/cwaveguide.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 double equalise(EqHolder& holder, double s)
 {
@@ -81,4 +83,44 @@ double echo(cwaveguide& line, double amount, double q)
     line.buffer[w] = float(kEchoFeedback * out);
     line.writeIndex = w + 1 < kEchoRingLength ? w + 1 : 0;
     return out;
+}
+
+namespace {
+
+template <typename T>
+bool allFinite(const T* values, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void restartNonFiniteStages(EqHolder& holder, cwaveguide& line, int32_t echoedFrames)
+{
+    // A stage that once holds a NaN or an infinity would keep it for good:
+    // every later frame is computed from it.
+    EqState& eq = *holder.eqState;
+    if (!allFinite(eq.lowPoles, 4) || !allFinite(eq.highPoles, 4) || !allFinite(eq.history, 3)) {
+        std::fill(std::begin(eq.lowPoles), std::end(eq.lowPoles), 0.0);
+        std::fill(std::begin(eq.highPoles), std::end(eq.highPoles), 0.0);
+        std::fill(std::begin(eq.history), std::end(eq.history), 0.0);
+    }
+    if (!std::isfinite(holder.driveCurve) || !std::isfinite(holder.driveCurveAtan)) {
+        holder.driveCurve = 0.0;
+        holder.driveSettled = false;
+    }
+    // Only the slots written in this block need a look: whatever the ring
+    // reads is written straight back, so a bad value anywhere in it shows
+    // up in the slot written in the same frame.
+    const int32_t written = std::min(echoedFrames, kEchoRingLength);
+    const int32_t end = line.writeIndex;
+    const int32_t start = end - written;
+    const bool finite = start >= 0 ? allFinite(line.buffer + start, written)
+                                   : allFinite(line.buffer + start + kEchoRingLength, -start) &&
+                                         allFinite(line.buffer, end);
+    if (!finite)
+        std::fill(std::begin(line.buffer), std::end(line.buffer), 0.0f);
 }

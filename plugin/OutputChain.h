@@ -2,6 +2,8 @@
 // The output chain after the voice mix: a 3-band equaliser, a drive stage
 // and a feedback echo. Audio thread, once per rendered frame.
 
+#include <cstdint>
+
 struct EqHolder;
 class cwaveguide;
 
@@ -20,3 +22,7 @@ double equalise(EqHolder& eq, double s);
 double drive(EqHolder& eq, double gain, double q);
 // Adds the echo read amount (0..1, clamped) of the ring back, and feeds it.
 double echo(cwaveguide& line, double amount, double q);
+// Once per rendered block, after its last frame: a stage whose state is no
+// longer finite starts again from silence. echoedFrames is how many frames
+// the echo ran in the block (0 when it was off).
+void restartNonFiniteStages(EqHolder& eq, cwaveguide& line, int32_t echoedFrames);

@@ -7,6 +7,7 @@
 #include "plugin/Conversions.h"
 #include "vst/AEffEditor.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -78,7 +79,9 @@ void ZendrasilGuitar::pushParametersIfEngine()
 // Also while suspended: hosts restore a project's values before they resume.
 void ZendrasilGuitar::setParameter(VstInt32 index, float value)
 {
-    if (isParameter(index)) {
+    // A NaN or an infinity is no setting: the parameter keeps its last value,
+    // so that neither the output chain nor a voice ever computes with one.
+    if (isParameter(index) && std::isfinite(value)) {
         const int slot = kParameterSlot[index];
         if (slotHoldsInteger(slot)) {
             // Truncated: only 1.0 or more switches on.

@@ -117,9 +117,12 @@ void ZendrasilGuitar::setSampleRate(float rate)
     if (engine == nullptr && engineAbsent)
         buildEngine(rate);
     AudioEffectX::setSampleRate(rate);
+    openGate();
+}
+
+void ZendrasilGuitar::openGate()
+{
     renderGate.open();
-    // A change that arrived while the gate was shut is in currentValues but
-    // missed the new engine.
     pushParametersIfEngine();
 }
 
@@ -135,7 +138,13 @@ void ZendrasilGuitar::suspend()
 
 void ZendrasilGuitar::resume()
 {
+    // Notes still waiting beyond the first block belong to a timeline the
+    // host has left (a stop, a new rate); notes sent for that first block
+    // still play in it.
+    renderGate.shut();
+    dropWaitingNotes(getBlockSize());
     suspended = false;
+    openGate();
 }
 
 VstInt32 ZendrasilGuitar::startProcess()

@@ -75,6 +75,9 @@ public:
 
     // Audio thread, per frame while notes wait: plays the due queue entries.
     void processMIDI(long frame);
+    // Audio thread: every voice released and the note queue emptied
+    // (controllers 123 and 126, and the riff player's stop).
+    void allNotesOff();
     // Audio thread, first in every block: the riff-pattern player.
     void processInternalMIDI(int sampleFrames);
     // Audio thread, after every block: the status push to an open editor.
@@ -104,10 +107,16 @@ private:
     void renderBlock(float** outputs, VstInt32 frames);
     void queueNote(const VstMidiEvent* midi, uint8_t status, uint8_t key, uint8_t velocity);
     void shiftNoteQueue(VstInt32 frames);
+    // Audio thread, or the dispatcher with the gate shut: frees every queue
+    // entry due at frame dueFrom of the next block or later.
+    void dropWaitingNotes(VstInt32 dueFrom);
 
     // Dispatcher thread, gate shut (or no block possible yet).
     void buildEngine(float rate);
     void teardownEngine();
+    // Lets blocks in again, then pushes a parameter change that met the
+    // shut gate and so missed the engine.
+    void openGate();
     // Copies currentValues into the engine and its voices' shapers.
     void pushParameters();
     // Any thread: the push, unless a rebuild holds the engine.

@@ -3,7 +3,12 @@
 
 #include "plugin/PluginFixture.h"
 
+#include "engine/EqHolder.h"
 #include "engine/SampleCache.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
 
 class BlockRenderer : public PluginFixture {
 protected:
@@ -125,4 +130,160 @@ TEST_F(BlockRenderer, RebuildKeepsQueuedNotesAndParameters)
     render(512);
     render(512);
     EXPECT_EQ(fx->state.articulation, 1);
+}
+
+// What a careless host may do: after each step the next note plays as it
+// did on a fresh instance.
+class HostileBlocks : public PluginFixture {
+protected:
+    // A palm noise with all its energy spread up to half the rate.
+    void writeBank() override
+    {
+        bank->writeFullBank(20000, 2000);
+        uint32_t seed = 12345;
+        bank->writeFile("palm_down.wav", uint64_t(kWavHeaderBytes + 2 * 20000), [&seed](int64_t) {
+            seed = seed * 1664525u + 1013904223u;
+            return int16_t(int32_t(seed >> 16) % 20000 - 10000);
+        });
+    }
+
+    void expectUsualLevel(double level, double usual)
+    {
+        EXPECT_GE(level, 0.5 * usual) << "finite: " << (level >= 0.0);
+        EXPECT_LE(level, 2.0 * usual);
+    }
+};
+
+TEST_F(HostileBlocks, NullOutputsAreSafeOnEveryPath)
+{
+    const double usual = notePeak();
+    ASSERT_GT(usual, 0.01);
+    enum class Path { Rendering, Suspended, Idle };
+    enum class Outputs { NoArray, NoChannels, NoLeft, NoRight };
+    struct Case {
+        Path path;
+        Outputs outputs;
+        VstInt32 frames;
+    };
+    std::vector<Case> cases;
+    for (Path path : {Path::Rendering, Path::Suspended, Path::Idle})
+        for (Outputs outputs : {Outputs::NoArray, Outputs::NoChannels, Outputs::NoLeft, Outputs::NoRight})
+            for (VstInt32 frames : {0, 512})
+                cases.push_back({path, outputs, frames});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "path " << int(c.path) << " outputs " << int(c.outputs) << " frames "
+                                        << c.frames);
+        send({midi(0x90, 64, 110, 0)});
+        render(512);  // a block that played a note
+        if (c.path == Path::Suspended)
+            fx->suspend();
+        if (c.path == Path::Idle)
+            platform::testing::advanceTicks(30001);
+
+        std::vector<float> channel(512, 7.0f);
+        float* noChannels[2] = {nullptr, nullptr};
+        float* noLeft[2] = {nullptr, channel.data()};
+        float* noRight[2] = {channel.data(), nullptr};
+        float** outputs = c.outputs == Outputs::NoArray      ? nullptr
+                          : c.outputs == Outputs::NoChannels ? noChannels
+                          : c.outputs == Outputs::NoLeft     ? noLeft
+                                                             : noRight;
+        fx->processReplacing(nullptr, outputs, c.frames);
+        if (c.frames > 0 && c.outputs != Outputs::NoArray && c.outputs != Outputs::NoChannels) {
+            EXPECT_TRUE(allFinite(channel));
+        }
+
+        fx->resume();
+        expectUsualLevel(notePeak(), usual);
+    }
+}
+
+TEST_F(HostileBlocks, NonFiniteValuesNeverReachTheOutputChain)
+{
+    fx->setParameter(7, 0.3f);   // drive on
+    fx->setParameter(14, 0.2f);  // and the echo, which outlives a rebuild
+    const double usual = notePeak();
+    ASSERT_GT(usual, 0.01);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        VstInt32 index;
+        float value;
+    };
+    std::vector<Case> cases;
+    for (VstInt32 index : {1, 2, 3, 7, 14})
+        for (float value : {nan, inf, -inf})
+            cases.push_back({index, value});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "parameter " << c.index << " = " << c.value);
+        const float before = fx->getParameter(c.index);
+        send({midi(0x90, 64, 110, 0)});
+        render(512);
+        fx->setParameter(c.index, c.value);  // while the note sounds
+        EXPECT_TRUE(allFinite(render(2048)));
+        fx->setParameter(c.index, before);  // the host sets it back
+        expectUsualLevel(notePeak(), usual);
+    }
+}
+
+TEST_F(HostileBlocks, AStageThatTurnsNonFiniteStartsAgainFromSilence)
+{
+    fx->setParameter(14, 0.1f);  // echo 280 frames back
+    const double usual = notePeak();
+    ASSERT_GT(usual, 0.01);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(ZendrasilGuitar&)> poison;
+    };
+    const Case cases[] = {
+        {"low pole", [=](ZendrasilGuitar& g) { g.engine->eqHolder->eqState->lowPoles[2] = nan; }},
+        {"high pole", [=](ZendrasilGuitar& g) { g.engine->eqHolder->eqState->highPoles[0] = -inf; }},
+        {"history", [=](ZendrasilGuitar& g) { g.engine->eqHolder->eqState->history[1] = inf; }},
+        // Read 100 frames into the next block, anywhere in the ring.
+        {"echo line",
+         [=](ZendrasilGuitar& g) {
+             g.echoLine.buffer[(g.echoLine.writeIndex + 100 - 280 + kEchoRingLength) % kEchoRingLength] = float(nan);
+         }},
+        {"echo line, all of it",
+         [=](ZendrasilGuitar& g) { std::fill(std::begin(g.echoLine.buffer), std::end(g.echoLine.buffer), float(inf)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        send({midi(0x90, 64, 110, 0)});
+        render(512);
+        c.poison(*fx);
+        render(512);  // the block that hears it
+        EXPECT_TRUE(allFinite(render(512)));
+        expectUsualLevel(notePeak(), usual);
+    }
+}
+
+TEST_F(HostileBlocks, PalmNoiseKeepsItsLevelAtEveryRate)
+{
+    // Key 19 is the palm noise. The low rates once lifted its top end a
+    // thousandfold, most of all with High at 0; now no rate takes it far
+    // from its level at 44.1 kHz (High at 0 takes off more of the noise at
+    // the high rates, where more of it lies above the split).
+    fx->setParameter(13, 0.0f);
+    const auto palmPeak = [this](float rate) {
+        fx->setSampleRate(rate);
+        return notePeak(19, 127, int(rate * 0.4f));
+    };
+    const double usual = palmPeak(44100.0f);
+    ASSERT_GT(usual, 0.01);
+    struct Case {
+        float rate;
+        float high;
+    };
+    const Case cases[] = {{8000.0f, 1.0f},  {8000.0f, 0.0f},  {11025.0f, 1.0f}, {11025.0f, 0.0f}, {16000.0f, 0.0f},
+                          {22050.0f, 0.0f}, {44100.0f, 0.0f}, {48000.0f, 1.0f}, {96000.0f, 1.0f}, {96000.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, High " << c.high);
+        fx->setParameter(3, c.high);
+        const double level = palmPeak(c.rate);
+        EXPECT_GE(level, 0.25 * usual);
+        EXPECT_LE(level, 2.0 * usual);
+    }
 }

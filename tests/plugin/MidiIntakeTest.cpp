@@ -179,3 +179,80 @@ TEST_F(MidiIntake, SuspendedListsAreDroppedWhole)
     EXPECT_EQ(fx->lastActivityTick, stamp);
     EXPECT_EQ(fx->engine->pitchBend, 0.0f);
 }
+
+TEST_F(MidiIntake, NotesDueFarAheadNeverLeaveTheInstrumentDeaf)
+{
+    enum class Clear { Controller123, Controller126, SuspendAndResume };
+    struct Case {
+        uint8_t status;
+        VstInt32 offset;
+        Clear clear;
+    };
+    std::vector<Case> cases;
+    for (uint8_t status : {kNoteOn, kNoteOff})
+        for (VstInt32 offset : {60 * 44100, INT32_MAX})
+            for (Clear clear : {Clear::Controller123, Clear::Controller126, Clear::SuspendAndResume})
+                cases.push_back({status, offset, clear});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << int(c.status) << " offset " << c.offset << " clear "
+                                        << int(c.clear));
+        std::vector<VstMidiEvent> far;
+        for (int i = 0; i < 16; ++i)
+            far.push_back(midi(c.status, uint8_t(64 + i), 100, c.offset));
+        send(far);
+        ASSERT_EQ(fx->queueCount, 16);
+        send({midi(kNoteOn, 13, 100, 0)});  // no room left
+        render(64);
+        EXPECT_EQ(fx->state.articulation, 0);
+
+        if (c.clear == Clear::SuspendAndResume) {
+            fx->suspend();
+            fx->resume();
+        } else {
+            send({midi(kControl, c.clear == Clear::Controller123 ? 123 : 126, 0)});
+        }
+        EXPECT_EQ(fx->queueCount, 0);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(fx->noteQueue[i].deltaFrames, kFreeQueueSlot);
+
+        send({midi(kNoteOn, 13, 100, 0)});
+        render(64);
+        EXPECT_EQ(fx->state.articulation, 1);
+        fx->state.articulation = 0;
+    }
+}
+
+TEST_F(MidiIntake, APanicDropsNotesStillWaiting)
+{
+    for (uint8_t controller : {123, 126}) {
+        SCOPED_TRACE(int(controller));
+        send({midi(kNoteOn, 64, 100, 300), midi(kNoteOn, 30, 100, 5000), midi(kNoteOff, 64, 0, 6000)});
+        send({midi(kControl, controller, 0, 0)});
+        EXPECT_EQ(fx->queueCount, 0);
+        render(8192);
+        EXPECT_EQ(activeVoices(), 0);
+    }
+}
+
+TEST_F(MidiIntake, ResumeKeepsOnlyWhatIsDueInItsFirstBlock)
+{
+    struct Case {
+        VstInt32 blockSize;
+        VstInt32 offset;
+        bool kept;
+    };
+    const Case cases[] = {{512, 0, true}, {512, 511, true}, {512, 512, false}, {512, 600, false},
+                          {64, 100, false}, {4096, 4000, true}, {0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "block " << c.blockSize << " offset " << c.offset);
+        fx->setBlockSize(c.blockSize);
+        send({midi(kNoteOn, 13, 100, c.offset)});
+        fx->suspend();
+        fx->resume();
+        EXPECT_EQ(fx->queueCount, c.kept ? 1 : 0);
+        render(std::max(c.offset, 0) + 1);
+        EXPECT_EQ(fx->state.articulation, c.kept ? 1 : 0);
+        fx->state.articulation = 0;
+        fx->engine->remove(kAllNotes);
+    }
+}

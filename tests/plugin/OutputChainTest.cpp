@@ -2,12 +2,17 @@
 
 #include "plugin/OutputChain.h"
 
+#include "engine/EngineTables.h"
 #include "engine/EqHolder.h"
 #include "plugin/cwaveguide.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -117,5 +122,96 @@ TEST(Echo, WrapsTheRingAndClampsAnyAmount)
         const double y = echo(*fresh, amount, 1.0);
         EXPECT_TRUE(std::isfinite(y));
         EXPECT_EQ(fresh->writeIndex, 101);
+    }
+}
+
+TEST(Equaliser, NoRateLiftsTheSignalAboveItsOwnLevel)
+{
+    // The worst inputs for a one-pole chain: a tone at half the rate, and
+    // noise. The bands of a stable split never add up to more than three
+    // times the input, whatever the gains between 0 and 1.
+    struct Gains {
+        double low, mid, high;
+    };
+    const Gains gainSets[] = {{1.0, 0.85, 1.0}, {1.0, 0.85, 0.0}, {1.0, 0.0, 1.0}, {0.0, 0.0, 1.0}};
+    for (float rate : {8000.0f, 11025.0f, 16000.0f, 22050.0f, 44100.0f, 192000.0f}) {
+        for (const Gains& g : gainSets) {
+            for (bool noise : {false, true}) {
+                SCOPED_TRACE(testing::Message() << rate << " Hz, gains " << g.low << "/" << g.mid << "/" << g.high
+                                                << (noise ? ", noise" : ", half-rate tone"));
+                EqHolder eq;
+                initEqState(*eq.eqState, rate);
+                eq.eqState->lowGain = g.low;
+                eq.eqState->midGain = g.mid;
+                eq.eqState->highGain = g.high;
+                uint32_t seed = 1;
+                double loudest = 0.0;
+                for (int i = 0; i < 20000; ++i) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const double s = noise ? double(int32_t(seed >> 16) % 2001 - 1000) : (i % 2 ? 1000.0 : -1000.0);
+                    loudest = std::max(loudest, std::fabs(equalise(eq, s)));
+                }
+                EXPECT_LE(loudest, 3000.0);
+            }
+        }
+    }
+}
+
+TEST(OutputChain, AStageThatTurnsNonFiniteStartsAgainFromSilence)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    enum Stage { None, Equaliser, Drive, Echo };
+    struct Case {
+        const char* what;
+        std::function<void(EqHolder&, cwaveguide&)> poison;
+        int32_t echoed;  // frames the echo ran in the block
+        Stage restarted;
+    };
+    const Case cases[] = {
+        {"all finite", [](EqHolder&, cwaveguide&) {}, 512, None},
+        {"low pole", [=](EqHolder& e, cwaveguide&) { e.eqState->lowPoles[3] = nan; }, 512, Equaliser},
+        {"high pole", [=](EqHolder& e, cwaveguide&) { e.eqState->highPoles[1] = inf; }, 0, Equaliser},
+        {"history", [=](EqHolder& e, cwaveguide&) { e.eqState->history[2] = -inf; }, 0, Equaliser},
+        {"drive curve", [=](EqHolder& e, cwaveguide&) { e.driveCurve = nan; }, 0, Drive},
+        {"ring, written this block", [=](EqHolder&, cwaveguide& l) { l.buffer[l.writeIndex - 1] = float(nan); }, 1,
+         Echo},
+        {"ring, written across its end", [=](EqHolder&, cwaveguide& l) { l.buffer[9990] = float(inf); }, 512, Echo},
+        // Not written in this block: the frame that reads it writes it.
+        {"ring, not written this block", [=](EqHolder&, cwaveguide& l) { l.buffer[5000] = float(nan); }, 512, None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EqHolder eq;
+        initEqState(*eq.eqState, 44100.0f);
+        auto line = std::make_unique<cwaveguide>();
+        for (int i = 0; i < 600; ++i)
+            echo(*line, 0.1, drive(eq, 0.5, equalise(eq, 1000.0 * std::sin(i * 0.3))));
+        line->writeIndex = 100;  // the last block wrote 9588..9999 and 0..99
+        c.poison(eq, *line);
+        const EqState before = *eq.eqState;
+        const double curveBefore = eq.driveCurve;
+        const auto ringBefore = std::make_unique<cwaveguide>(*line);
+
+        restartNonFiniteStages(eq, *line, c.echoed);
+
+        const bool eqZero = eq.eqState->lowPoles[3] == 0.0 && eq.eqState->highPoles[1] == 0.0 &&
+                            eq.eqState->history[2] == 0.0 && eq.eqState->history[0] == 0.0;
+        EXPECT_EQ(eqZero, c.restarted == Equaliser);
+        if (c.restarted != Equaliser) {
+            EXPECT_EQ(std::memcmp(eq.eqState->lowPoles, before.lowPoles, sizeof before.lowPoles), 0);
+            EXPECT_EQ(std::memcmp(eq.eqState->history, before.history, sizeof before.history), 0);
+        }
+        EXPECT_EQ(eq.driveCurve == 0.0 && !eq.driveSettled, c.restarted == Drive);
+        if (c.restarted != Drive) {
+            EXPECT_EQ(std::memcmp(&eq.driveCurve, &curveBefore, sizeof curveBefore), 0);
+        }
+        const bool ringSilent =
+            std::all_of(std::begin(line->buffer), std::end(line->buffer), [](float x) { return x == 0.0f; });
+        EXPECT_EQ(ringSilent, c.restarted == Echo);
+        if (c.restarted != Echo) {
+            EXPECT_EQ(std::memcmp(line->buffer, ringBefore->buffer, sizeof line->buffer), 0);
+        }
+        EXPECT_EQ(line->writeIndex, 100);
     }
 }

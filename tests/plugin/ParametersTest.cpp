@@ -108,6 +108,31 @@ TEST_F(Parameters, HostileValuesConvertSafely)
     }
 }
 
+TEST_F(Parameters, NonFiniteValuesKeepTheLastFiniteOne)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (VstInt32 index = 0; index < 16; ++index) {
+        fx->setParameter(index, index >= 10 && index <= 12 ? 1.0f : 0.625f);
+        const float kept = fx->getParameter(index);
+        char shown[64];
+        fx->getParameterDisplay(index, shown);
+        for (float value : {nan, inf, -inf}) {
+            SCOPED_TRACE(testing::Message() << "parameter " << index << " = " << value);
+            fx->setParameter(index, value);
+            EXPECT_EQ(fx->getParameter(index), kept);
+            EXPECT_EQ(fx->programs[0].values.asFloat(kParameterSlot[index]), kept);
+            char text[64];
+            fx->getParameterDisplay(index, text);
+            EXPECT_STREQ(text, shown);
+        }
+    }
+    // What reaches the engine is the kept value too.
+    EXPECT_EQ(fx->engine->eqHolder->eqState->lowGain, double(0.625f));
+    EXPECT_EQ(fx->engine->gain, 0.625f);
+    EXPECT_EQ(fx->engine->polyPhony.voices[12].shaper.hiFq, 0.625f);
+}
+
 TEST_F(Parameters, ProgramNames)
 {
     char text[64];

@@ -76,6 +76,27 @@ protected:
         return p;
     }
 
+    static bool allFinite(const std::vector<float>& v)
+    {
+        for (float x : v)
+            if (!std::isfinite(x))
+                return false;
+        return true;
+    }
+
+    // Lets whatever sounds die away, then plays a note: the peak of its first
+    // frames, or -1 when any frame on the way was not finite.
+    double notePeak(uint8_t key = 64, uint8_t velocity = 110, int frames = 4096)
+    {
+        fx->engine->remove(kAllNotes);
+        bool finite = allFinite(render(44100));
+        send({midi(0x90, key, velocity, 0)});
+        const auto block = render(frames);
+        finite = finite && allFinite(block);
+        send({midi(0x80, key, 0, 0)});
+        return finite ? peak(block) : -1.0;
+    }
+
     int activeVoices() const { return enginetest::activeVoiceCount(fx->engine->polyPhony); }
 
     std::unique_ptr<enginetest::TempBank> bank;
