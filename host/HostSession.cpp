@@ -3,9 +3,13 @@
 #include "host/SmfReader.h"
 #include "host/WavWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -311,10 +315,162 @@ int runCycle(PluginEntryProc entry, int count, FILE* out)
     return 0;
 }
 
+namespace {
+
+// Plays blocks on one effect and keeps count of what came out.
+class HostilePlayer {
+public:
+    static constexpr int kBlock = 512;
+
+    HostilePlayer(Effect& fx, int rate) : fx_(fx), rate_(rate), left_(kBlock), right_(kBlock) {}
+
+    void send(uint8_t status, uint8_t data1, uint8_t data2, VstInt32 offset = 0)
+    {
+        list_.clear();
+        const uint8_t bytes[3] = {status, data1, data2};
+        list_.add(bytes, offset);
+        fx_.call(EffOp::processEvents, 0, 0, list_.record());
+    }
+
+    // Renders whole blocks for about `seconds`; returns their peak.
+    double play(double seconds)
+    {
+        double peak = 0.0;
+        for (int at = 0; at < int(seconds * rate_); at += kBlock) {
+            renderBlock(fx_, left_, right_, 0, kBlock);
+            for (int i = 0; i < kBlock; ++i) {
+                nonFinite_ += !std::isfinite(left_[i]) || !std::isfinite(right_[i]) || left_[i] != right_[i];
+                if (std::isfinite(left_[i]))
+                    peak = std::max(peak, double(std::fabs(left_[i])));
+            }
+        }
+        return peak;
+    }
+
+    // Lets the last sounds die away, then a note and a palm noise from the
+    // top of its velocity range: their peak is the instrument's level.
+    double probe()
+    {
+        play(1.5);
+        send(0x90, 64, 100);
+        double peak = play(0.5);
+        send(0x80, 64, 0);
+        send(0x90, 19, 127);
+        peak = std::max(peak, play(0.5));
+        send(0x80, 19, 0);
+        return peak;
+    }
+
+    AEffect* effect() { return fx_.get(); }
+    Effect& fx() { return fx_; }
+    std::vector<float>& left() { return left_; }
+    std::vector<float>& right() { return right_; }
+    long takeNonFinite() { return std::exchange(nonFinite_, 0); }
+
+private:
+    Effect& fx_;
+    int rate_;
+    std::vector<float> left_, right_;
+    EventList list_;
+    long nonFinite_ = 0;
+};
+
+struct HostileStep {
+    std::string name;
+    std::function<void(HostilePlayer&)> act;
+};
+
+std::vector<HostileStep> hostileSteps()
+{
+    std::vector<HostileStep> steps;
+    // A block with no output array, or with some of its channels missing.
+    auto nullOutputs = [](VstInt32 frames, bool array, bool left, bool right) {
+        return [=](HostilePlayer& p) {
+            float* channels[2] = {left ? p.left().data() : nullptr, right ? p.right().data() : nullptr};
+            p.effect()->processReplacing(p.effect(), nullptr, array ? channels : nullptr, frames);
+        };
+    };
+    steps.push_back({"null outputs, 0 frames", nullOutputs(0, false, false, false)});
+    steps.push_back({"null outputs, 512 frames", nullOutputs(512, false, false, false)});
+    steps.push_back({"null channels, 0 frames", nullOutputs(0, true, false, false)});
+    steps.push_back({"null channels, 512 frames", nullOutputs(512, true, false, false)});
+    steps.push_back({"null left channel", nullOutputs(512, true, false, true)});
+    steps.push_back({"null right channel", nullOutputs(512, true, true, false)});
+    steps.push_back({"null outputs while suspended", [](HostilePlayer& p) {
+                         p.fx().call(EffOp::mainsChanged, 0, 0);
+                         p.effect()->processReplacing(p.effect(), nullptr, nullptr, 512);
+                         p.fx().call(EffOp::mainsChanged, 0, 1);
+                     }});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int index : {1, 2, 3, 7, 14}) {
+        for (float value : {nan, inf, -inf}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "parameter %d = %g while a note sounds", index, double(value));
+            steps.push_back({name, [=](HostilePlayer& p) {
+                                 const float before = p.effect()->getParameter(p.effect(), index);
+                                 p.effect()->setParameter(p.effect(), index, value);
+                                 p.play(0.25);
+                                 p.effect()->setParameter(p.effect(), index, before);
+                             }});
+        }
+    }
+    for (bool resume : {false, true}) {
+        steps.push_back({resume ? "16 notes due far ahead, then suspend and resume"
+                                : "16 notes due far ahead, then all notes off",
+                         [=](HostilePlayer& p) {
+                             for (int i = 0; i < 16; ++i)
+                                 p.send(0x90, uint8_t(64 + i), 100, INT32_MAX);
+                             if (resume) {
+                                 p.fx().call(EffOp::mainsChanged, 0, 0);
+                                 p.fx().call(EffOp::mainsChanged, 0, 1);
+                             } else {
+                                 p.send(0xB0, 123, 0);
+                             }
+                         }});
+    }
+    return steps;
+}
+
+}  // namespace
+
+int runHostile(PluginEntryProc entry, int rate, FILE* out)
+{
+    transport.log = out;
+    Effect fx(entry);
+    if (!fx.valid()) {
+        std::fprintf(out, "error: the plug-in made no effect\n");
+        return 1;
+    }
+    fx.start(rate, HostilePlayer::kBlock);
+    fx.get()->setParameter(fx.get(), 13, 0.0f);  // no humanised timing
+    HostilePlayer player(fx, rate);
+    const double usual = player.probe();
+    std::fprintf(out, "usual level: peak %.6f at %d Hz\n", usual, rate);
+    int failures = usual > 0.01 && player.takeNonFinite() == 0 ? 0 : 1;
+    const std::vector<HostileStep> steps = hostileSteps();
+    for (const HostileStep& step : steps) {
+        player.send(0x90, 64, 100);
+        player.play(0.1);  // a note sounds when the step comes
+        step.act(player);
+        player.send(0x80, 64, 0);
+        const double level = player.probe();
+        const long bad = player.takeNonFinite();
+        const bool ok = bad == 0 && level >= 0.5 * usual && level <= 2.0 * usual;
+        std::fprintf(out, "%s: next note peak %.6f, non-finite frames %ld, %s\n", step.name.c_str(), level, bad,
+                     ok ? "ok" : "WRONG");
+        failures += !ok;
+    }
+    fx.stop();
+    fx.close();
+    std::fprintf(out, "hostile: %zu steps, %d wrong\n", steps.size(), failures);
+    return failures == 0 ? 0 : 1;
+}
+
 int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
 {
     if (argc < 1) {
-        std::fprintf(out, "usage: zhost info|render|cycle ...\n");
+        std::fprintf(out, "usage: zhost info|render|cycle|hostile ...\n");
         return 2;
     }
     const std::string command = argv[0];
@@ -322,6 +478,14 @@ int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
         return runInfo(entry, out);
     if (command == "cycle")
         return runCycle(entry, argc > 1 ? std::atoi(argv[1]) : 100, out);
+    if (command == "hostile") {
+        const int rate = argc > 2 && std::string(argv[1]) == "--rate" ? std::atoi(argv[2]) : 44100;
+        if (rate <= 0) {
+            std::fprintf(out, "usage: zhost hostile DLL [--rate R]\n");
+            return 2;
+        }
+        return runHostile(entry, rate, out);
+    }
     if (command == "render") {
         RenderOptions options;
         int positional = 0;

@@ -27,6 +27,10 @@ int runInfo(PluginEntryProc entry, FILE* out);
 int runRender(PluginEntryProc entry, const RenderOptions& options, FILE* out);
 // Opens, plays a few blocks and closes the effect count times.
 int runCycle(PluginEntryProc entry, int count, FILE* out);
+// Drives the effect as a careless host would (null outputs, non-finite
+// values, notes due far ahead); after each step a note must sound at the
+// level it had on the fresh effect, with every frame finite.
+int runHostile(PluginEntryProc entry, int rate, FILE* out);
 
 // Parses "zhost <command> ..." after the DLL argument has been taken.
 int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out);

@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: zhost info DLL | render DLL MIDIFILE OUT.wav [options] | cycle DLL [N]\n");
+        std::fprintf(stderr, "usage: zhost info DLL | render DLL MIDIFILE OUT.wav [options] | cycle DLL [N] | hostile DLL [--rate R]\n");
         return 2;
     }
     HMODULE module = LoadLibraryA(argv[2]);
