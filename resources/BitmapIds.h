@@ -2,7 +2,13 @@
 // The editor's bitmaps: compiled into the DLL under these integer ids
 // (resources/Zendrasil.rc) and read from this folder by the headless kit in
 // native tests. 24-bit, uncompressed; an on/off bitmap holds its OFF frame
-// over its ON frame.
+// over its ON frame. tools/make-art paints them.
+//
+// The handles (4, 5, 8, 10) are drawn except where they hold the key colour
+// (255, 0, 255); no other bitmap uses it. The background's knob scales mark
+// a 270 degree sweep: value 0 at seven o'clock, 0.5 at twelve, 1 at five
+// o'clock, clockwise, with the handle on a circle inside the knob's
+// rectangle, on the cap painted under it.
 
 namespace resources {
 
