@@ -1,5 +1,7 @@
 #include "host/HostSession.h"
 
+#include "host/EventList.h"
+#include "host/HostEffect.h"
 #include "host/SmfReader.h"
 #include "host/WavWriter.h"
 
@@ -14,97 +16,7 @@
 
 namespace {
 
-// One effect at a time; the callback finds the transport here.
-struct Transport {
-    VstTimeInfo time{};
-    FILE* log = stdout;
-    int automations = 0;
-};
-
-Transport transport;
-
-VstIntPtr VST_CALL hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                float opt)
-{
-    switch (HostOp(opcode)) {
-    case HostOp::version:
-        return kVstVersion;
-    case HostOp::automate:
-        ++transport.automations;
-        std::fprintf(transport.log, "host: automate %d %.6f\n", int(index), double(opt));
-        return 0;
-    case HostOp::beginEdit:
-        std::fprintf(transport.log, "host: beginEdit %d\n", int(index));
-        return 1;
-    case HostOp::endEdit:
-        std::fprintf(transport.log, "host: endEdit %d\n", int(index));
-        return 1;
-    case HostOp::getTime:
-        return reinterpret_cast<VstIntPtr>(&transport.time);
-    case HostOp::getSampleRate:
-        return VstIntPtr(transport.time.sampleRate);
-    case HostOp::getCurrentProcessLevel:
-        return 0;
-    case HostOp::getVendorString:
-        if (ptr != nullptr)
-            std::strcpy(static_cast<char*>(ptr), "Zendrasil test host");
-        return 1;
-    case HostOp::getProductString:
-        if (ptr != nullptr)
-            std::strcpy(static_cast<char*>(ptr), "zhost");
-        return 1;
-    case HostOp::getVendorVersion:
-        return 1;
-    case HostOp::canDo:
-        return 0;
-    default:
-        (void)value;
-        return 0;
-    }
-}
-
-class Effect {
-public:
-    explicit Effect(PluginEntryProc entry) : effect_(entry(hostCallback)) {}
-    ~Effect() { close(); }
-
-    bool valid() const { return effect_ != nullptr && effect_->magic == kEffectMagic; }
-    AEffect* get() { return effect_; }
-
-    VstIntPtr call(EffOp op, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
-    {
-        return effect_->dispatcher(effect_, VstInt32(op), index, value, ptr, opt);
-    }
-
-    void start(int rate, int block)
-    {
-        transport.time = VstTimeInfo{};
-        transport.time.sampleRate = rate;
-        call(EffOp::open);
-        call(EffOp::setSampleRate, 0, 0, nullptr, float(rate));
-        call(EffOp::setBlockSize, 0, block);
-        call(EffOp::mainsChanged, 0, 1);
-        call(EffOp::startProcess);
-    }
-
-    void stop()
-    {
-        call(EffOp::stopProcess);
-        call(EffOp::mainsChanged, 0, 0);
-    }
-
-    void close()
-    {
-        if (effect_ != nullptr)
-            call(EffOp::close);
-        effect_ = nullptr;
-    }
-
-private:
-    AEffect* effect_;
-};
-
-std::string text(Effect& fx, EffOp op, VstInt32 index = 0)
+std::string text(HostEffect& fx, EffOp op, VstInt32 index = 0)
 {
     char buffer[256] = {};
     fx.call(op, index, 0, buffer);
@@ -130,64 +42,18 @@ std::string flagNames(VstInt32 flags)
     return s;
 }
 
-// Events of one block, laid out as the VstEvents record expects.
-class EventList {
-public:
-    void clear() { midi_.clear(); }
-    void add(const uint8_t bytes[3], VstInt32 delta)
-    {
-        VstMidiEvent e{};
-        e.type = kVstMidiType;
-        e.byteSize = sizeof(VstMidiEvent);
-        e.deltaFrames = delta;
-        e.flags = kVstMidiEventIsRealtime;
-        for (int i = 0; i < 3; ++i)
-            e.midiData[i] = char(bytes[i]);
-        midi_.push_back(e);
-    }
-    bool empty() const { return midi_.empty(); }
-    VstEvents* record()
-    {
-        storage_.assign(sizeof(VstEvents) + midi_.size() * sizeof(VstEvent*), 0);
-        auto* events = reinterpret_cast<VstEvents*>(storage_.data());
-        events->numEvents = VstInt32(midi_.size());
-        for (size_t i = 0; i < midi_.size(); ++i)
-            events->events[i] = reinterpret_cast<VstEvent*>(&midi_[i]);
-        return events;
-    }
-
-private:
-    std::vector<VstMidiEvent> midi_;
-    std::vector<unsigned char> storage_;
-};
-
-void setTransport(double samplePos, double rate, double tempo)
-{
-    VstTimeInfo& t = transport.time;
-    t.samplePos = samplePos;
-    t.sampleRate = rate;
-    t.tempo = tempo;
-    t.ppqPos = samplePos / rate * tempo / 60.0;
-    t.barStartPos = std::floor(t.ppqPos / 4.0) * 4.0;
-    t.timeSigNumerator = 4;
-    t.timeSigDenominator = 4;
-    t.flags = timeFlags::transportPlaying | timeFlags::tempoValid | timeFlags::ppqPosValid |
-              timeFlags::barsValid | timeFlags::timeSigValid;
-}
-
-void renderBlock(Effect& fx, std::vector<float>& left, std::vector<float>& right, size_t at, int frames)
+void renderBlock(HostEffect& fx, std::vector<float>& left, std::vector<float>& right, size_t at, int frames)
 {
     float* outputs[2] = {left.data() + at, right.data() + at};
-    float* inputs[2] = {nullptr, nullptr};
-    fx.get()->processReplacing(fx.get(), inputs, outputs, frames);
+    fx.processReplacing(outputs, frames);
 }
 
 }  // namespace
 
 int runInfo(PluginEntryProc entry, FILE* out)
 {
-    transport.log = out;
-    Effect fx(entry);
+    hostlog::setOutput(out);
+    HostEffect fx(entry);
     if (!fx.valid()) {
         std::fprintf(out, "error: the plug-in made no effect\n");
         return 1;
@@ -228,14 +94,14 @@ int runInfo(PluginEntryProc entry, FILE* out)
 
 int runRender(PluginEntryProc entry, const RenderOptions& options, FILE* out)
 {
-    transport.log = out;
+    hostlog::setOutput(out);
     SmfContents song;
     std::string error;
     if (!readSmfFile(options.midiPath, options.tempo, song, error)) {
         std::fprintf(out, "error: %s\n", error.c_str());
         return 1;
     }
-    Effect fx(entry);
+    HostEffect fx(entry);
     if (!fx.valid()) {
         std::fprintf(out, "error: the plug-in made no effect\n");
         return 1;
@@ -260,7 +126,7 @@ int runRender(PluginEntryProc entry, const RenderOptions& options, FILE* out)
                 break;
             list.add(song.events[next].bytes, VstInt32(frame - at));
         }
-        setTransport(double(at), rate, song.firstTempoBpm);
+        fx.setTransport(double(at), rate, song.firstTempoBpm);
         if (!list.empty())
             fx.call(EffOp::processEvents, 0, 0, list.record());
         renderBlock(fx, left, right, at, frames);
@@ -278,18 +144,18 @@ int runRender(PluginEntryProc entry, const RenderOptions& options, FILE* out)
         return 1;
     }
     std::fprintf(out, "rendered: %zu frames, %zu events, peak %.6f, automation calls %d\n", total,
-                 song.events.size(), peak, transport.automations);
+                 song.events.size(), peak, HostEffect::automations());
     return 0;
 }
 
 int runCycle(PluginEntryProc entry, int count, FILE* out)
 {
-    transport.log = out;
+    hostlog::setOutput(out);
     const int rates[] = {44100, 48000, 96000};
     std::vector<float> left(512), right(512);
     EventList list;
     for (int i = 0; i < count; ++i) {
-        Effect fx(entry);
+        HostEffect fx(entry);
         if (!fx.valid()) {
             std::fprintf(out, "error: no effect in cycle %d\n", i);
             return 1;
@@ -301,7 +167,7 @@ int runCycle(PluginEntryProc entry, int count, FILE* out)
             const uint8_t off[3] = {0x80, uint8_t(40 + block), 0};
             list.add(on, 10);
             list.add(off, 400);
-            setTransport(block * 512.0, rates[i % 3], 120.0);
+            fx.setTransport(block * 512.0, rates[i % 3], 120.0);
             fx.call(EffOp::processEvents, 0, 0, list.record());
             renderBlock(fx, left, right, 0, 512);
         }
@@ -322,7 +188,7 @@ class HostilePlayer {
 public:
     static constexpr int kBlock = 512;
 
-    HostilePlayer(Effect& fx, int rate) : fx_(fx), rate_(rate), left_(kBlock), right_(kBlock) {}
+    HostilePlayer(HostEffect& fx, int rate) : fx_(fx), rate_(rate), left_(kBlock), right_(kBlock) {}
 
     void send(uint8_t status, uint8_t data1, uint8_t data2, VstInt32 offset = 0)
     {
@@ -362,13 +228,13 @@ public:
     }
 
     AEffect* effect() { return fx_.get(); }
-    Effect& fx() { return fx_; }
+    HostEffect& fx() { return fx_; }
     std::vector<float>& left() { return left_; }
     std::vector<float>& right() { return right_; }
     long takeNonFinite() { return std::exchange(nonFinite_, 0); }
 
 private:
-    Effect& fx_;
+    HostEffect& fx_;
     int rate_;
     std::vector<float> left_, right_;
     EventList list_;
@@ -436,8 +302,8 @@ std::vector<HostileStep> hostileSteps()
 
 int runHostile(PluginEntryProc entry, int rate, FILE* out)
 {
-    transport.log = out;
-    Effect fx(entry);
+    hostlog::setOutput(out);
+    HostEffect fx(entry);
     if (!fx.valid()) {
         std::fprintf(out, "error: the plug-in made no effect\n");
         return 1;

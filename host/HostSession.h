@@ -1,16 +1,12 @@
 #pragma once
-// The host side of the VST 2.4 contract: one loaded effect, a callback that
-// answers version and time questions and logs what the plug-in reports, and
-// the subcommands of zhost.
+// The subcommands of zhost that need no window: info, render, cycle.
 
-#include "vst/VstAbi.h"
+#include "host/HostEffect.h"
 
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
-
-using PluginEntryProc = AEffect*(VST_CALL*)(audioMasterCallback);
 
 struct RenderOptions {
     std::string midiPath;

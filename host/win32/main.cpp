@@ -1,15 +1,19 @@
 // zhost: loads a VST 2.4 DLL the way a Windows host does and drives it.
 
 #include "host/HostSession.h"
+#include "host/win32/EditSession.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: zhost info DLL | render DLL MIDIFILE OUT.wav [options] | cycle DLL [N] | hostile DLL [--rate R]\n");
+        std::fprintf(stderr,
+                     "usage: zhost info DLL | render DLL MIDIFILE OUT.wav [options] | cycle DLL [N]"
+                     " | hostile DLL [--rate R] | edit DLL [options]\n");
         return 2;
     }
     HMODULE module = LoadLibraryA(argv[2]);
@@ -29,7 +33,8 @@ int main(int argc, char** argv)
     }
     // argv[1] is the command; the DLL argument is not passed on.
     argv[2] = argv[1];
-    const int rc = runCommand(entry, argc - 2, argv + 2, stdout);
+    const bool edit = std::string(argv[2]) == "edit";
+    const int rc = edit ? runEdit(entry, argc - 2, argv + 2) : runCommand(entry, argc - 2, argv + 2, stdout);
     std::fflush(stdout);
     FreeLibrary(module);
     return rc;
