@@ -33,6 +33,7 @@ enum Report : VstInt32 {
     kIdleCount = 11,  // at close
     kBlockCount = 12, // at close, blocks / 1000000
     kAudioApart = 13, // at close: 1 when the blocks ran on a thread of their own
+    kNoteCount = 14,  // at close: the note-ons that arrived
 };
 
 constexpr int kWidth = 775;
@@ -110,13 +111,26 @@ public:
         return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     }
 
+    // Audio thread.
+    VstInt32 processEvents(VstEvents* events) override
+    {
+        for (VstInt32 i = 0; events != nullptr && i < events->numEvents; ++i) {
+            const auto* e = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+            if (e->type == kVstMidiType && (e->midiData[0] & 0xF0) == 0x90 && e->midiData[2] != 0)
+                notes_.fetch_add(1, std::memory_order_relaxed);
+        }
+        return 1;
+    }
+
     long blocks() const { return blocks_.load(std::memory_order_relaxed); }
+    long notes() const { return notes_.load(std::memory_order_relaxed); }
     DWORD audioThread() const { return audioThread_.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<float> values_[16] = {};
     std::atomic<long> blocks_{0};       // written by the audio thread, read at close
     std::atomic<DWORD> audioThread_{0}; // the same
+    std::atomic<long> notes_{0};        // the same
 };
 
 bool ProbeEditor::open(void* parent)
@@ -143,6 +157,7 @@ void ProbeEditor::close()
     report(kIdleCount, idles_);
     report(kBlockCount, double(fx->blocks()) / 1000.0);
     report(kAudioApart, fx->audioThread() != 0 && fx->audioThread() != GetCurrentThreadId() ? 1000.0 : 0.0);
+    report(kNoteCount, double(fx->notes()));
     // A host may have destroyed the window with its parent already: the
     // handle went with WM_DESTROY, and nothing touches it.
     if (window_ != nullptr)
