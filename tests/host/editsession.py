@@ -325,6 +325,12 @@ class EditSession:
             previous = shot
             time.sleep(0.1)
 
+    def save_png(self, path):
+        """The editor window as a PNG file (for people; tests compare Pictures)."""
+        self.screenshot()  # once it has settled
+        subprocess.run(["import", "-window", self.window(), "-depth", "8", "png:" + path], env=self.display.env,
+                       check=True, capture_output=True, timeout=self.timeout)
+
     def _grab(self):
         window = self.window()
         geometry = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", window).split())
@@ -405,3 +411,20 @@ def _stop_on_terminate():
         raise SystemExit("terminated")
 
     signal.signal(signal.SIGTERM, handler)
+
+
+def main():
+    """Shows an editor and keeps its picture:
+    editsession.py ZHOST DLL PREFIX OUT.png [zhost edit options...]"""
+    import sys
+    if len(sys.argv) < 5:
+        sys.exit(main.__doc__)
+    zhost, dll, prefix, png = sys.argv[1:5]
+    with EditSession(zhost, dll, prefix, args=sys.argv[5:]) as session:
+        session.save_png(png)
+        code = session.finish()
+    sys.exit(code)
+
+
+if __name__ == "__main__":
+    main()
