@@ -1,16 +1,6 @@
 #include "host/win32/EditSession.h"
 
-#include "host/AudioThread.h"
-#include "host/EditScript.h"
-#include "host/SmfReader.h"
-
-#include <windows.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <deque>
 #include <iostream>
-#include <memory>
 #include <thread>
 
 namespace {
@@ -33,55 +23,7 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* info)
     ExitProcess(3);
 }
 
-class EditSession {
-public:
-    EditSession(PluginEntryProc entry, const EditOptions& options, std::vector<EditCommand> script)
-        : options_(options), script_(std::move(script)), fx_(entry, &window_)
-    {
-        window_.sizeWindow = [this](int w, int h) { return resizeParent(w, h); };
-    }
-
-    int run();
-
-private:
-    static LRESULT CALLBACK parentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void registerClasses();
-
-    bool openEditor();
-    void closeEditor();
-    void destroyParent();
-    bool resizeParent(int width, int height);
-    void idle();
-
-    double msSinceReady() const;
-    void armScriptTimer();
-    void onScriptTimer();
-    void enqueue(const EditCommand& command);
-    void runPending();
-    void execute(const EditCommand& command);
-    void quit(int code);
-    void pumpMessages();
-
-    EditOptions options_;
-    std::vector<EditCommand> script_;
-    size_t nextScript_ = 0;
-    std::deque<EditCommand> pending_;  // due, waiting for the command before them
-    bool busy_ = false;
-    bool quitting_ = false;
-    int exitCode_ = 0;
-
-    HostWindow window_;
-    HostEffect fx_;
-    SmfContents song_;
-    std::unique_ptr<AudioThread> audio_;
-    HINSTANCE instance_ = GetModuleHandleA(nullptr);
-    HWND control_ = nullptr;
-    HWND parent_ = nullptr;
-    bool editorOpen_ = false;
-    bool ready_ = false;
-    std::chrono::steady_clock::time_point readyAt_;
-};
+}  // namespace
 
 LRESULT CALLBACK EditSession::parentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -460,53 +402,11 @@ int EditSession::run()
     return exitCode_;
 }
 
-bool parseOptions(int argc, char** argv, EditOptions& options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--seconds" && hasValue)
-            options.seconds = std::atof(argv[++i]);
-        else if (arg == "--script" && hasValue)
-            options.scriptPath = argv[++i];
-        else if (arg == "--stdin")
-            options.readStdin = true;
-        else if (arg == "--midi" && hasValue)
-            options.midiPath = argv[++i];
-        else if (arg == "--tempo" && hasValue)
-            options.tempo = std::atof(argv[++i]);
-        else if (arg == "--rate" && hasValue)
-            options.sampleRate = std::atoi(argv[++i]);
-        else if (arg == "--block" && hasValue)
-            options.blockSize = std::atoi(argv[++i]);
-        else if (arg == "--idle" && hasValue)
-            options.idleMs = std::atoi(argv[++i]);
-        else if (arg == "--open-first")
-            options.openBeforeRect = true;
-        else if (arg == "--param" && hasValue) {
-            const std::string assignment = argv[++i];
-            const size_t eq = assignment.find('=');
-            if (eq == std::string::npos)
-                return false;
-            options.parameters.emplace_back(std::atoi(assignment.substr(0, eq).c_str()),
-                                            float(std::atof(assignment.substr(eq + 1).c_str())));
-        }
-        else
-            return false;
-    }
-    return options.sampleRate > 0 && options.blockSize > 0 && options.blockSize <= 65536 && options.tempo > 0.0 &&
-           options.seconds >= 0.0 && options.idleMs >= 0;
-}
-
-}  // namespace
-
 int runEdit(PluginEntryProc entry, int argc, char** argv)
 {
     EditOptions options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stdout,
-                     "usage: zhost edit DLL [--seconds S] [--script FILE] [--stdin] [--midi FILE] [--tempo BPM]\n"
-                     "                      [--rate R] [--block N] [--idle MS] [--open-first] [--param I=V]...\n");
+    if (!parseEditOptions(argc, argv, options)) {
+        std::fputs(kEditUsage, stdout);
         return 2;
     }
     std::vector<EditCommand> script;

@@ -6,26 +6,74 @@
 //   edit: open WxH      edit: ready      edit: closed      edit: parent destroyed
 //   edit: done COMMAND  edit: finished after N blocks      params: V0 ... V15
 //   host: automate I V  host: beginEdit I  host: endEdit I  audio: automate I V
+// Everything here runs on the GUI thread, which is also the dispatcher.
 
+#include "host/AudioThread.h"
+#include "host/EditOptions.h"
+#include "host/EditScript.h"
 #include "host/HostEffect.h"
+#include "host/SmfReader.h"
 
-#include <cstdio>
+#include <windows.h>
+
+#include <chrono>
+#include <deque>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
-
-struct EditOptions {
-    double seconds = 0.0;  // from ready; 0: until quit, stdin's end or WM_CLOSE
-    std::string scriptPath;
-    bool readStdin = false;
-    std::string midiPath;
-    double tempo = 120.0;
-    int sampleRate = 44100;
-    int blockSize = 512;
-    int idleMs = 50;
-    bool openBeforeRect = false;  // effEditOpen first, then effEditGetRect (hosts differ)
-    std::vector<std::pair<int, float>> parameters;  // set before the editor opens
-};
 
 // Parses "edit [options]" (argv[0] is "edit"); returns the exit code.
 int runEdit(PluginEntryProc entry, int argc, char** argv);
+
+class EditSession {
+public:
+    // The effect is made here, on the dispatcher thread that then runs it.
+    EditSession(PluginEntryProc entry, const EditOptions& options, std::vector<EditCommand> script)
+        : options_(options), script_(std::move(script)), fx_(entry, &window_)
+    {
+        window_.sizeWindow = [this](int w, int h) { return resizeParent(w, h); };
+    }
+
+    // Sets the effect up, starts the audio thread, opens the editor and runs
+    // the message loop until the session ends; returns the exit code.
+    int run();
+
+private:
+    static LRESULT CALLBACK parentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void registerClasses();
+
+    bool openEditor();
+    void closeEditor();
+    void destroyParent();
+    bool resizeParent(int width, int height);
+    void idle();
+
+    double msSinceReady() const;
+    void armScriptTimer();
+    void onScriptTimer();
+    void enqueue(const EditCommand& command);
+    void runPending();
+    void execute(const EditCommand& command);
+    void quit(int code);
+    void pumpMessages();
+
+    EditOptions options_;
+    std::vector<EditCommand> script_;
+    size_t nextScript_ = 0;
+    std::deque<EditCommand> pending_;  // due, waiting for the command before them
+    bool busy_ = false;
+    bool quitting_ = false;
+    int exitCode_ = 0;
+
+    HostWindow window_;
+    HostEffect fx_;
+    SmfContents song_;
+    std::unique_ptr<AudioThread> audio_;
+    HINSTANCE instance_ = GetModuleHandleA(nullptr);
+    HWND control_ = nullptr;
+    HWND parent_ = nullptr;
+    bool editorOpen_ = false;
+    bool ready_ = false;
+    std::chrono::steady_clock::time_point readyAt_;
+};

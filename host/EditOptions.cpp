@@ -1,0 +1,42 @@
+#include "host/EditOptions.h"
+
+#include <cstdlib>
+
+bool parseEditOptions(int argc, char** argv, EditOptions& options)
+{
+    options = EditOptions{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--seconds" && hasValue)
+            options.seconds = std::atof(argv[++i]);
+        else if (arg == "--script" && hasValue)
+            options.scriptPath = argv[++i];
+        else if (arg == "--stdin")
+            options.readStdin = true;
+        else if (arg == "--midi" && hasValue)
+            options.midiPath = argv[++i];
+        else if (arg == "--tempo" && hasValue)
+            options.tempo = std::atof(argv[++i]);
+        else if (arg == "--rate" && hasValue)
+            options.sampleRate = std::atoi(argv[++i]);
+        else if (arg == "--block" && hasValue)
+            options.blockSize = std::atoi(argv[++i]);
+        else if (arg == "--idle" && hasValue)
+            options.idleMs = std::atoi(argv[++i]);
+        else if (arg == "--open-first")
+            options.openBeforeRect = true;
+        else if (arg == "--param" && hasValue) {
+            const std::string assignment = argv[++i];
+            const size_t eq = assignment.find('=');
+            if (eq == std::string::npos)
+                return false;
+            options.parameters.emplace_back(std::atoi(assignment.substr(0, eq).c_str()),
+                                            float(std::atof(assignment.substr(eq + 1).c_str())));
+        }
+        else
+            return false;
+    }
+    return options.sampleRate > 0 && options.blockSize > 0 && options.blockSize <= 65536 && options.tempo > 0.0 &&
+           options.seconds >= 0.0 && options.idleMs >= 0;
+}
