@@ -24,6 +24,8 @@ bool parseEditOptions(int argc, char** argv, EditOptions& options)
             options.blockSize = std::atoi(argv[++i]);
         else if (arg == "--idle" && hasValue)
             options.idleMs = std::atoi(argv[++i]);
+        else if (arg == "--desktop" && hasValue)
+            options.desktop = argv[++i];
         else if (arg == "--open-first")
             options.openBeforeRect = true;
         else if (arg == "--param" && hasValue) {

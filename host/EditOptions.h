@@ -15,6 +15,7 @@ struct EditOptions {
     int blockSize = 512;
     int idleMs = 50;
     bool openBeforeRect = false;  // effEditOpen first, then effEditGetRect (hosts differ)
+    std::string desktop;  // a desktop of the session's own (none: the user's)
     std::vector<std::pair<int, float>> parameters;  // set before the editor opens
 };
 
@@ -23,4 +24,5 @@ bool parseEditOptions(int argc, char** argv, EditOptions& options);
 
 constexpr const char* kEditUsage =
     "usage: zhost edit DLL [--seconds S] [--script FILE] [--stdin] [--midi FILE] [--tempo BPM]\n"
-    "                      [--rate R] [--block N] [--idle MS] [--open-first] [--param I=V]...\n";
+    "                      [--rate R] [--block N] [--idle MS] [--open-first] [--param I=V]...\n"
+    "                      [--desktop NAME]\n";

@@ -416,6 +416,15 @@ int runEdit(PluginEntryProc entry, int argc, char** argv)
         return 1;
     }
     SetUnhandledExceptionFilter(reportCrash);
+    if (!options.desktop.empty()) {
+        // Keyboard input goes to the foreground window of a desktop: sessions
+        // that run side by side each need one of their own.
+        HDESK desktop = CreateDesktopA(options.desktop.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+        if (desktop == nullptr || !SetThreadDesktop(desktop)) {
+            hostlog::line("error: no desktop %s (error %lu)", options.desktop.c_str(), GetLastError());
+            return 1;
+        }
+    }
     EditSession session(entry, options, std::move(script));
     return session.run();
 }

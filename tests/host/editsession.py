@@ -134,11 +134,18 @@ class Display:
 
 
 class EditSession:
+    _count = 0
+
     def __init__(self, zhost, dll, prefix, args=(), timeout=30.0, failure_folder=None):
         """zhost, dll: Linux paths; prefix: the build's Wine prefix; args:
         more zhost edit options; failure_folder: where a failing test leaves
         its last screenshot and log."""
-        self.command = [WINE_RUN, prefix, zhost, "edit", dll, "--stdin", *args]
+        # A desktop of its own: keys go to a desktop's foreground window, and
+        # sessions of one Wine prefix that run side by side would take them
+        # from each other.
+        EditSession._count += 1
+        desktop = "zhost-%d-%d" % (os.getpid(), EditSession._count)
+        self.command = [WINE_RUN, prefix, zhost, "edit", dll, "--stdin", "--desktop", desktop, *args]
         self.timeout = timeout
         self.failure_folder = failure_folder
         self.display = Display()
