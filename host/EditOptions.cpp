@@ -1,5 +1,7 @@
 #include "host/EditOptions.h"
 
+#include "host/HostEffect.h"
+
 #include <cstdlib>
 
 bool parseEditOptions(int argc, char** argv, EditOptions& options)
@@ -29,12 +31,10 @@ bool parseEditOptions(int argc, char** argv, EditOptions& options)
         else if (arg == "--open-first")
             options.openBeforeRect = true;
         else if (arg == "--param" && hasValue) {
-            const std::string assignment = argv[++i];
-            const size_t eq = assignment.find('=');
-            if (eq == std::string::npos)
+            std::pair<int, float> assignment;
+            if (!parseParameterAssignment(argv[++i], assignment))
                 return false;
-            options.parameters.emplace_back(std::atoi(assignment.substr(0, eq).c_str()),
-                                            float(std::atof(assignment.substr(eq + 1).c_str())));
+            options.parameters.push_back(assignment);
         }
         else
             return false;

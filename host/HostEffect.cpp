@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -115,6 +116,15 @@ void line(const char* format, ...)
 }
 
 }  // namespace hostlog
+
+bool parseParameterAssignment(const std::string& text, std::pair<int, float>& out)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos)
+        return false;
+    out = {std::atoi(text.substr(0, eq).c_str()), float(std::atof(text.substr(eq + 1).c_str()))};
+    return true;
+}
 
 HostEffect::HostEffect(PluginEntryProc entry, HostWindow* window)
 {

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
 
 using PluginEntryProc = AEffect*(VST_CALL*)(audioMasterCallback);
 
@@ -16,6 +18,9 @@ void setOutput(FILE* out);
 // One line, written whole and flushed; any thread.
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace hostlog
+
+// "INDEX=VALUE" of a --param option; false without the '='.
+bool parseParameterAssignment(const std::string& text, std::pair<int, float>& out);
 
 // What the plug-in asks of the host's window (the edit session answers;
 // other commands have none). Called on the plug-in's GUI thread.

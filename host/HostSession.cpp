@@ -367,15 +367,12 @@ int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
             else if (arg == "--tail" && hasValue)
                 options.tailSeconds = std::atof(argv[++i]);
             else if (arg == "--param" && hasValue) {
-                // --param INDEX=VALUE
-                const std::string assignment = argv[++i];
-                const size_t eq = assignment.find('=');
-                if (eq == std::string::npos) {
+                std::pair<int, float> assignment;
+                if (!parseParameterAssignment(argv[++i], assignment)) {
                     std::fprintf(out, "error: --param wants INDEX=VALUE\n");
                     return 2;
                 }
-                options.parameters.emplace_back(std::atoi(assignment.substr(0, eq).c_str()),
-                                                float(std::atof(assignment.substr(eq + 1).c_str())));
+                options.parameters.push_back(assignment);
             }
             else if (positional == 0 && ++positional)
                 options.midiPath = arg;

@@ -25,14 +25,18 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* info)
 
 }  // namespace
 
+EditSession* EditSession::of(HWND hwnd, UINT message, LPARAM lParam)
+{
+    // Both windows are made with the session as their creation parameter.
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    return reinterpret_cast<EditSession*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
 LRESULT CALLBACK EditSession::parentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<EditSession*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    EditSession* self = of(hwnd, message, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                          LONG_PTR(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        break;
     case WM_CLOSE:  // someone closed the host window: the session ends
         if (self != nullptr)
             self->quit(0);
@@ -49,12 +53,8 @@ LRESULT CALLBACK EditSession::parentProc(HWND hwnd, UINT message, WPARAM wParam,
 
 LRESULT CALLBACK EditSession::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<EditSession*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    EditSession* self = of(hwnd, message, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                          LONG_PTR(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        break;
     case WM_TIMER:
         if (self == nullptr)
             return 0;

@@ -39,6 +39,7 @@ public:
     int run();
 
 private:
+    static EditSession* of(HWND hwnd, UINT message, LPARAM lParam);
     static LRESULT CALLBACK parentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void registerClasses();
