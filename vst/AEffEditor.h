@@ -31,6 +31,8 @@ public:
     virtual void idle() {}
     virtual bool onKeyDown(VstInt32, VstInt32, float) { return false; }
     virtual bool onKeyUp(VstInt32, VstInt32, float) { return false; }
+    // Wheel notches (positive away from the user) over the editor.
+    virtual bool onWheel(float) { return false; }
     virtual bool setKnobMode(VstInt32) { return false; }
     // A parameter or status value the effect shows in its controls.
     virtual void setParameter(VstInt32, float) {}

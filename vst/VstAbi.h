@@ -224,6 +224,39 @@ struct ERect {
     VstInt16 right;
 };
 
+// Keys the host passes with editKeyDown/editKeyUp: index is the character,
+// value one of these virtual keys (0 for a plain character), opt the
+// modifier bits.
+namespace vstKeys {
+constexpr unsigned char back = 1;
+constexpr unsigned char tab = 2;
+constexpr unsigned char enter = 4;
+constexpr unsigned char escape = 6;
+constexpr unsigned char space = 7;
+constexpr unsigned char end = 9;
+constexpr unsigned char home = 10;
+constexpr unsigned char left = 11;
+constexpr unsigned char up = 12;
+constexpr unsigned char right = 13;
+constexpr unsigned char down = 14;
+constexpr unsigned char pageUp = 15;
+constexpr unsigned char pageDown = 16;
+}  // namespace vstKeys
+
+namespace vstModifiers {
+constexpr unsigned char shift = 1 << 0;
+constexpr unsigned char alternate = 1 << 1;
+constexpr unsigned char command = 1 << 2;
+constexpr unsigned char control = 1 << 3;
+}  // namespace vstModifiers
+
+// One key press as an editor sees it.
+struct VstKeyCode {
+    VstInt32 character;
+    unsigned char virt;
+    unsigned char modifier;
+};
+
 // String lengths, terminator not included.
 constexpr int kVstMaxProgNameLen = 24;
 constexpr int kVstMaxParamStrLen = 8;

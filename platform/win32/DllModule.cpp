@@ -3,22 +3,9 @@
 
 #include "platform/win32/DllModule.h"
 
-namespace {
-HINSTANCE moduleInstance = nullptr;
-}
-
-namespace platform::win32 {
-
-HINSTANCE moduleHandle()
-{
-    return moduleInstance;
-}
-
-}  // namespace platform::win32
-
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH)
-        moduleInstance = instance;
+        platform::win32::setModuleHandle(instance);
     return TRUE;
 }

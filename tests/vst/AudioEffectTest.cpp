@@ -48,8 +48,26 @@ public:
         return true;
     }
     void idle() override { ++idles; }
+    bool onKeyDown(VstInt32 character, VstInt32 virtualKey, float modifiers) override
+    {
+        keys += "down " + std::to_string(character) + " " + std::to_string(virtualKey) + " " +
+                std::to_string(int(modifiers)) + ";";
+        return virtualKey == vstKeys::up;
+    }
+    bool onKeyUp(VstInt32 character, VstInt32 virtualKey, float) override
+    {
+        keys += "up " + std::to_string(character) + " " + std::to_string(virtualKey) + ";";
+        return false;
+    }
+    bool setKnobMode(VstInt32 mode) override
+    {
+        knobMode = mode;
+        return true;
+    }
     ERect rect{0, 0, 362, 775};
     int idles = 0;
+    std::string keys;
+    VstInt32 knobMode = -1;
 };
 
 class ProbeEffect : public AudioEffectX {
@@ -210,6 +228,13 @@ TEST(AudioEffect, EditorOpcodesAndOwnership)
     EXPECT_TRUE(editor->isOpen());
     call(e, EffOp::editIdle);
     EXPECT_EQ(editor->idles, 1);
+    // Keys: index the character, value the virtual key, opt the modifiers.
+    EXPECT_EQ(call(e, EffOp::editKeyDown, 0, vstKeys::up, nullptr, float(vstModifiers::shift)), 1);
+    EXPECT_EQ(call(e, EffOp::editKeyDown, 'a', 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(call(e, EffOp::editKeyUp, 0, vstKeys::up, nullptr, 0.0f), 0);
+    EXPECT_EQ(editor->keys, "down 0 12 1;down 97 0 0;up 0 12;");
+    EXPECT_EQ(call(e, EffOp::setEditKnobMode, 0, 2), 1);
+    EXPECT_EQ(editor->knobMode, 2);
     call(e, EffOp::editClose);
     EXPECT_FALSE(editor->isOpen());
 
