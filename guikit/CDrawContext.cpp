@@ -3,6 +3,7 @@
 #include "guikit/CBitmap.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace VSTGUI {
 
@@ -63,9 +64,12 @@ void CDrawContext::fillRect(const CRect& rect)
     if (p.isEmpty() || fillColor.alpha == 0 || !surface.valid())
         return;
     beforePixels();
-    for (int y = p.top; y < p.bottom; ++y)
-        for (int x = p.left; x < p.right; ++x)
-            surface.setPixel(x, y, fillColor);
+    // One row by pixels, the others copied from it.
+    for (int x = p.left; x < p.right; ++x)
+        surface.setPixel(x, p.top, fillColor);
+    const size_t rowBytes = size_t(p.getWidth()) * size_t(surface.bytesPerPixel);
+    for (int y = p.top + 1; y < p.bottom; ++y)
+        std::memcpy(surface.at(p.left, y), surface.at(p.left, p.top), rowBytes);
     touched.unite(p);
 }
 
@@ -116,29 +120,28 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CP
     const Surface& from = bitmap.getPixels();
     if (!from.valid() || !surface.valid())
         return;
-    // The part of the bitmap that exists, placed at dest.
-    CRect part = toPixels(CRect(dest.left, dest.top, dest.left + from.width - source.x,
-                                dest.top + from.height - source.y));
+    // Surface pixel p shows bitmap pixel p + shift.
+    const int shiftX = source.x - (dest.left + offset.x);
+    const int shiftY = source.y - (dest.top + offset.y);
+    // Where the bitmap has pixels, inside dest and the clip.
+    CRect part(-shiftX, -shiftY, from.width - shiftX, from.height - shiftY);
     part.bound(toPixels(dest));
     part.bound(clipPixels);
     if (part.isEmpty())
         return;
     beforePixels();
-    // Bitmap pixel of a surface pixel: source + (pixel - dest's pixel corner).
-    const int shiftX = source.x - (dest.left + offset.x);
-    const int shiftY = source.y - (dest.top + offset.y);
+    const int n = part.getWidth();
+    const bool sameLayout = from.bytesPerPixel == surface.bytesPerPixel;
     for (int y = part.top; y < part.bottom; ++y) {
-        const int by = y + shiftY;
-        if (by < 0)
+        const uint8_t* p = from.at(part.left + shiftX, y + shiftY);
+        uint8_t* q = surface.at(part.left, y);
+        if (!keyed && sameLayout) {
+            std::memcpy(q, p, size_t(n) * size_t(surface.bytesPerPixel));
             continue;
-        for (int x = part.left; x < part.right; ++x) {
-            const int bx = x + shiftX;
-            if (bx < 0)
-                continue;
-            const uint8_t* p = from.at(bx, by);
+        }
+        for (int i = 0; i < n; ++i, p += from.bytesPerPixel, q += surface.bytesPerPixel) {
             if (keyed && p[2] == 255 && p[1] == 0 && p[0] == 255)
                 continue;
-            uint8_t* q = surface.at(x, y);
             q[0] = p[0];
             q[1] = p[1];
             q[2] = p[2];
