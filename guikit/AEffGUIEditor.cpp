@@ -48,8 +48,9 @@ VstKeyCode keyCode(VstInt32 character, VstInt32 virtualKey, float modifiers)
 {
     VstKeyCode key{};
     key.character = character;
-    key.virt = static_cast<unsigned char>(virtualKey);
-    key.modifier = static_cast<unsigned char>(int(modifiers));
+    key.virt = virtualKey >= 0 && virtualKey < 256 ? static_cast<unsigned char>(virtualKey) : 0;
+    // A float from the host: only a small whole number carries modifier bits.
+    key.modifier = modifiers >= 0.0f && modifiers < 256.0f ? static_cast<unsigned char>(int(modifiers)) : 0;
     return key;
 }
 

@@ -165,12 +165,11 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const long& buttons
         if (!child->getViewSize().pointInside(local))
             continue;
         Hold hold(child);
-        if (asksListener && child->isTypeOf("CControl")) {
-            auto* control = static_cast<CControl*>(child);
-            if (CControlListener* listener = control->getListener())
-                if (listener->controlModifierClicked(control, buttons) != 0)
-                    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-        }
+        if (asksListener)
+            if (auto* control = dynamic_cast<CControl*>(child))
+                if (CControlListener* listener = control->getListener())
+                    if (listener->controlModifierClicked(control, buttons) != 0)
+                        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
         const CMouseEventResult result = child->onMouseDown(local, buttons);
         if (result == kMouseEventNotHandled)
             continue;
@@ -266,8 +265,8 @@ void CViewContainer::invalidateDirtyViews()
     for (CView* child : children) {
         if (child->isDirty())
             child->invalid();
-        else if (child->isTypeOf("CViewContainer"))
-            static_cast<CViewContainer*>(child)->invalidateDirtyViews();
+        else if (auto* container = dynamic_cast<CViewContainer*>(child))
+            container->invalidateDirtyViews();
     }
 }
 
@@ -276,8 +275,8 @@ void CViewContainer::forgetView(const CView* view)
     if (mouseDownView == view)
         mouseDownView = nullptr;
     for (CView* child : children)
-        if (child->isTypeOf("CViewContainer"))
-            static_cast<CViewContainer*>(child)->forgetView(view);
+        if (auto* container = dynamic_cast<CViewContainer*>(child))
+            container->forgetView(view);
 }
 
 }  // namespace VSTGUI

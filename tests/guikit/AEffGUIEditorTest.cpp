@@ -9,6 +9,8 @@
 #include "guikit/headless/HeadlessTesting.h"
 #include "vst/AudioEffectX.h"
 
+#include <cmath>
+
 using namespace kittest;
 namespace hl = VSTGUI::headless;
 
@@ -130,9 +132,15 @@ TEST_F(GuiEditor, AGestureReachesTheHostAsBeginAutomateEnd)
     EXPECT_EQ(dispatch(*fx, EffOp::editKeyDown, 0, vstKeys::up, nullptr, 0.0f), 1);
     EXPECT_EQ(dispatch(*fx, EffOp::editKeyUp, 0, vstKeys::up, nullptr, 0.0f), 0);
     EXPECT_EQ(dispatch(*fx, EffOp::editKeyDown, 'q', 0, nullptr, 0.0f), 0);
+    // Hostile numbers are no keys and no modifiers.
+    EXPECT_EQ(dispatch(*fx, EffOp::editKeyDown, 0, 300 + vstKeys::up, nullptr, 0.0f), 0);
+    EXPECT_EQ(dispatch(*fx, EffOp::editKeyDown, 0, vstKeys::down, nullptr, std::nanf("")), 1);
+    EXPECT_EQ(dispatch(*fx, EffOp::editKeyDown, 0, vstKeys::up, nullptr, 1e30f), 1);
     EXPECT_TRUE(editor->onWheel(1.0f));
-    EXPECT_EQ(hostLog, (std::vector<std::string>{"43 3 0.000", "0 3 0.100", "44 3 0.000", "43 3 0.000",
-                                                  "0 3 0.150", "44 3 0.000"}));
+    EXPECT_EQ(hostLog, (std::vector<std::string>{"43 3 0.000", "0 3 0.100", "44 3 0.000",  // up
+                                                  "43 3 0.000", "0 3 0.050", "44 3 0.000",  // down
+                                                  "43 3 0.000", "0 3 0.100", "44 3 0.000",  // up
+                                                  "43 3 0.000", "0 3 0.150", "44 3 0.000"}));  // wheel
 }
 
 TEST_F(GuiEditor, IdleNeverRunsInsideItself)
