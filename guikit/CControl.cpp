@@ -145,4 +145,35 @@ void CControl::stepValue(float delta)
     endEdit();
 }
 
+bool CControl::stepByWheel(float notches, long buttons)
+{
+    stepValue(notches * wheelInc * (vmax - vmin) * fineFactor(buttons));
+    return true;
+}
+
+long CControl::stepByKey(const VstKeyCode& key, bool reversed)
+{
+    float step = wheelInc * (vmax - vmin) * ((key.modifier & vstModifiers::shift) ? kFineFactor : 1.0f);
+    if (reversed)
+        step = -step;
+    switch (key.virt) {
+    case vstKeys::up:
+    case vstKeys::right:
+        stepValue(step);
+        return 1;
+    case vstKeys::down:
+    case vstKeys::left:
+        stepValue(-step);
+        return 1;
+    case vstKeys::home:
+        stepValue(vmin - vmax);
+        return 1;
+    case vstKeys::end:
+        stepValue(vmax - vmin);
+        return 1;
+    default:
+        return -1;
+    }
+}
+
 }  // namespace VSTGUI

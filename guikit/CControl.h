@@ -70,6 +70,11 @@ protected:
     void changeValue(float v);
     // One step of the wheel or the keys, as a whole edit.
     void stepValue(float delta);
+    // The wheel: wheelInc of the range per notch (a tenth with Shift).
+    bool stepByWheel(float notches, long buttons);
+    // Arrow keys step like a notch (up and right up, unless reversed), Home
+    // and End go to the ends; 1 when the key was one of these, else -1.
+    long stepByKey(const VstKeyCode& key, bool reversed);
     static float fineFactor(long buttons) { return (buttons & kShift) != 0 ? kFineFactor : 1.0f; }
 
     CControlListener* listener;

@@ -229,30 +229,29 @@ void CFrame::draw(CDrawContext* context)
     CBitmap* bitmap = getBackground();
     if (bitmap != nullptr)
         bitmap->draw(context, size);
-    if (getTransparency())
-        return;
-    // What the background bitmap does not cover.
-    context->setFillColor(backgroundColor);
-    const int coveredRight = bitmap != nullptr ? size.left + bitmap->getWidth() : size.left;
-    const int coveredBottom = bitmap != nullptr ? size.top + bitmap->getHeight() : size.top;
-    if (coveredRight < size.right)
-        context->fillRect(CRect(coveredRight, size.top, size.right, size.bottom));
-    if (coveredBottom < size.bottom)
-        context->fillRect(CRect(size.left, coveredBottom, size.right, size.bottom));
-}
-
-void CFrame::drawRect(CDrawContext* context, const CRect& updateRect)
-{
-    CViewContainer::drawRect(context, updateRect);
+    if (!getTransparency()) {
+        // What the background bitmap does not cover.
+        context->setFillColor(backgroundColor);
+        const int coveredRight = bitmap != nullptr ? size.left + bitmap->getWidth() : size.left;
+        const int coveredBottom = bitmap != nullptr ? size.top + bitmap->getHeight() : size.top;
+        if (coveredRight < size.right)
+            context->fillRect(CRect(coveredRight, size.top, size.right, size.bottom));
+        if (coveredBottom < size.bottom)
+            context->fillRect(CRect(size.left, coveredBottom, size.right, size.bottom));
+    }
+    drawChildren(context);
     if (modalView != nullptr) {
         // The modal view lies in window coordinates, like the children.
-        const CPoint keep = context->getOffset();
-        context->setOffset(CPoint(keep.x + size.left, keep.y + size.top));
-        CRect local = updateRect;
+        const CPoint keepOffset = context->getOffset();
+        const CRect keepClip = context->getClipRect();
+        context->setOffset(CPoint(keepOffset.x + size.left, keepOffset.y + size.top));
+        CRect local = keepClip;
         local.offset(-size.left, -size.top);
+        context->setClipRect(local);
         if (modalView->getViewSize().rectOverlap(local))
             modalView->drawRect(context, local);
-        context->setOffset(keep);
+        context->setOffset(keepOffset);
+        context->setClipRect(keepClip);
     }
 }
 

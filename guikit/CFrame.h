@@ -75,8 +75,8 @@ public:
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
+    // Background, views, then the modal view on top.
     void draw(CDrawContext* context) override;
-    void drawRect(CDrawContext* context, const CRect& updateRect) override;
     bool isTypeOf(const char* name) const override;
     CView* newCopy() const override { return nullptr; }
     long notify(CView* sender, const char* message) override;

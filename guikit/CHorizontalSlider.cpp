@@ -15,35 +15,16 @@ CHorizontalSlider::CHorizontalSlider(const CRect& r, CControlListener* l, long t
     setHandleBitmap(handleBitmap);
 }
 
-CHorizontalSlider::CHorizontalSlider(const CHorizontalSlider& o)
-    : CControl(o), handle(o.handle), minPos(o.minPos), maxPos(o.maxPos), offset(o.offset), style(o.style)
-{
-    if (handle != nullptr)
-        handle->remember();
-}
-
-CHorizontalSlider::~CHorizontalSlider()
-{
-    if (handle != nullptr)
-        handle->forget();
-}
-
 void CHorizontalSlider::setHandleBitmap(CBitmap* bitmap)
 {
-    if (bitmap == handle)
-        return;
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (handle != nullptr)
-        handle->forget();
-    handle = bitmap;
-    setDirty(true);
+    if (handle.set(bitmap))
+        setDirty(true);
 }
 
 CRect CHorizontalSlider::handleRect(float normalized) const
 {
-    const int w = handle != nullptr ? handle->getWidth() : 0;
-    const int h = handle != nullptr ? handle->getHeight() : 0;
+    const int w = handle.get() != nullptr ? handle.get()->getWidth() : 0;
+    const int h = handle.get() != nullptr ? handle.get()->getHeight() : 0;
     const double travel = double(maxPos - minPos) * (reversed() ? 1.0 - normalized : normalized);
     const int left = int(minPos + std::lround(travel));
     const int top = size.top + (size.getHeight() - h) / 2;
@@ -61,14 +42,10 @@ float CHorizontalSlider::valueAtHandleLeft(double x) const
 
 void CHorizontalSlider::draw(CDrawContext* context)
 {
-    if (CBitmap* background = getBackground()) {
-        if (getTransparency())
-            background->drawTransparent(context, size, offset);
-        else
-            background->draw(context, size, offset);
-    }
-    if (handle != nullptr)
-        handle->drawTransparent(context, handleRect(getNormalizedValue()));
+    if (CBitmap* background = getBackground())
+        context->drawBitmap(*background, size, offset, getTransparency());
+    if (CBitmap* bitmap = handle.get())
+        bitmap->drawTransparent(context, handleRect(getNormalizedValue()));
 }
 
 CMouseEventResult CHorizontalSlider::onMouseDown(CPoint& where, const long& buttons)
@@ -120,27 +97,13 @@ CMouseEventResult CHorizontalSlider::onMouseUp(CPoint&, const long&)
 
 bool CHorizontalSlider::onWheel(const CPoint&, const float& distance, const long& buttons)
 {
-    stepValue(distance * wheelInc * (vmax - vmin) * fineFactor(buttons));
-    return true;
+    return stepByWheel(distance, buttons);
 }
 
 long CHorizontalSlider::onKeyDown(VstKeyCode& key)
 {
-    float step = wheelInc * (vmax - vmin) * ((key.modifier & vstModifiers::shift) ? kFineFactor : 1.0f);
-    if (reversed())
-        step = -step;
-    switch (key.virt) {
-    case vstKeys::right:
-    case vstKeys::up:
-        stepValue(step);
-        return 1;
-    case vstKeys::left:
-    case vstKeys::down:
-        stepValue(-step);
-        return 1;
-    default:
-        return -1;
-    }
+    // Right moves the handle right, whichever end value 0 is at.
+    return stepByKey(key, reversed());
 }
 
 bool CHorizontalSlider::isTypeOf(const char* name) const

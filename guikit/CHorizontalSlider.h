@@ -10,6 +10,7 @@
 // Shift makes the drag ten times finer. Wheel and arrow keys step it, a
 // control-click puts back the default value. Every gesture is one edit.
 
+#include "guikit/BitmapHold.h"
 #include "guikit/CControl.h"
 
 namespace VSTGUI {
@@ -23,8 +24,7 @@ class CHorizontalSlider : public CControl {
 public:
     CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, long minPos, long maxPos,
                       CBitmap* handle, CBitmap* background, const CPoint& offset, long style = kLeft);
-    CHorizontalSlider(const CHorizontalSlider& other);
-    ~CHorizontalSlider() override;
+    CHorizontalSlider(const CHorizontalSlider& other) = default;
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
@@ -39,7 +39,7 @@ public:
     long getMaxPos() const { return maxPos; }
     long getStyle() const { return style; }
     const CPoint& getOffset() const { return offset; }
-    CBitmap* getHandleBitmap() const { return handle; }
+    CBitmap* getHandleBitmap() const { return handle.get(); }
     void setHandleBitmap(CBitmap* bitmap);
 
     // The handle's rectangle for a normalised value.
@@ -50,7 +50,7 @@ private:
     float valueAtHandleLeft(double x) const;
     bool reversed() const { return (style & kRight) != 0 && (style & kLeft) == 0; }
 
-    CBitmap* handle = nullptr;
+    BitmapHold handle;
     long minPos;
     long maxPos;
     CPoint offset;

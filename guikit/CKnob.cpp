@@ -33,30 +33,10 @@ CKnob::CKnob(const CRect& r, CControlListener* l, long t, CBitmap* background, C
     setHandleBitmap(handleBitmap);
 }
 
-CKnob::CKnob(const CKnob& o)
-    : CControl(o), handle(o.handle), offset(o.offset), colorHandle(o.colorHandle),
-      colorShadowHandle(o.colorShadowHandle), inset(o.inset)
-{
-    if (handle != nullptr)
-        handle->remember();
-}
-
-CKnob::~CKnob()
-{
-    if (handle != nullptr)
-        handle->forget();
-}
-
 void CKnob::setHandleBitmap(CBitmap* bitmap)
 {
-    if (bitmap == handle)
-        return;
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (handle != nullptr)
-        handle->forget();
-    handle = bitmap;
-    setDirty(true);
+    if (handle.set(bitmap))
+        setDirty(true);
 }
 
 void CKnob::setColorHandle(const CColor& c)
@@ -81,8 +61,8 @@ CPoint CKnob::handlePosition(float normalized) const
 {
     const double w = size.getWidth(), h = size.getHeight();
     const double cx = size.left + w / 2.0, cy = size.top + h / 2.0;
-    const int hw = handle != nullptr ? handle->getWidth() : 0;
-    const int hh = handle != nullptr ? handle->getHeight() : 0;
+    const int hw = handle.get() != nullptr ? handle.get()->getWidth() : 0;
+    const int hh = handle.get() != nullptr ? handle.get()->getHeight() : 0;
     const double radius = std::min(w, h) / 2.0 - std::max(hw, hh) / 2.0 - inset;
     const double a = (kStartAngle - double(normalized) * kRangeAngle) * kPi / 180.0;
     const double hx = cx + radius * std::cos(a);
@@ -111,16 +91,12 @@ float CKnob::valueFromPoint(const CPoint& where) const
 
 void CKnob::draw(CDrawContext* context)
 {
-    if (CBitmap* background = getBackground()) {
-        if (getTransparency())
-            background->drawTransparent(context, size, offset);
-        else
-            background->draw(context, size, offset);
-    }
+    if (CBitmap* background = getBackground())
+        context->drawBitmap(*background, size, offset, getTransparency());
     const float v = getNormalizedValue();
-    if (handle != nullptr) {
+    if (CBitmap* bitmap = handle.get()) {
         const CPoint p = handlePosition(v);
-        handle->drawTransparent(context, CRect(p.x, p.y, p.x + handle->getWidth(), p.y + handle->getHeight()));
+        bitmap->drawTransparent(context, CRect(p.x, p.y, p.x + bitmap->getWidth(), p.y + bitmap->getHeight()));
         return;
     }
     const double w = size.getWidth(), h = size.getHeight();
@@ -185,31 +161,12 @@ CMouseEventResult CKnob::onMouseUp(CPoint&, const long&)
 
 bool CKnob::onWheel(const CPoint&, const float& distance, const long& buttons)
 {
-    stepValue(distance * wheelInc * (vmax - vmin) * fineFactor(buttons));
-    return true;
+    return stepByWheel(distance, buttons);
 }
 
 long CKnob::onKeyDown(VstKeyCode& key)
 {
-    const float step = wheelInc * (vmax - vmin) * ((key.modifier & vstModifiers::shift) ? kFineFactor : 1.0f);
-    switch (key.virt) {
-    case vstKeys::up:
-    case vstKeys::right:
-        stepValue(step);
-        return 1;
-    case vstKeys::down:
-    case vstKeys::left:
-        stepValue(-step);
-        return 1;
-    case vstKeys::home:
-        stepValue(vmin - vmax);
-        return 1;
-    case vstKeys::end:
-        stepValue(vmax - vmin);
-        return 1;
-    default:
-        return -1;
-    }
+    return stepByKey(key, false);
 }
 
 bool CKnob::isTypeOf(const char* name) const

@@ -10,6 +10,7 @@
 // wheel and the arrow keys move it by a step (finer with Shift); a
 // control-click puts back the default value. Every gesture is one edit.
 
+#include "guikit/BitmapHold.h"
 #include "guikit/CColor.h"
 #include "guikit/CControl.h"
 
@@ -25,8 +26,7 @@ public:
     // offset: where the background's picture starts in its bitmap.
     CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
           const CPoint& offset);
-    CKnob(const CKnob& other);
-    ~CKnob() override;
+    CKnob(const CKnob& other) = default;
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
@@ -42,7 +42,7 @@ public:
     void setColorShadowHandle(const CColor& c);
     const CColor& getColorShadowHandle() const { return colorShadowHandle; }
     void setHandleBitmap(CBitmap* bitmap);
-    CBitmap* getHandleBitmap() const { return handle; }
+    CBitmap* getHandleBitmap() const { return handle.get(); }
     void setInsetValue(int inset);
     int getInsetValue() const { return inset; }
     const CPoint& getOffset() const { return offset; }
@@ -56,7 +56,7 @@ public:
 private:
     double angleOf(const CPoint& where) const;
 
-    CBitmap* handle = nullptr;
+    BitmapHold handle;
     CPoint offset;
     CColor colorHandle = kWhiteCColor;
     CColor colorShadowHandle = kGreyCColor;

@@ -19,10 +19,7 @@ void COnOffButton::draw(CDrawContext* context)
     if (bitmap == nullptr)
         return;
     const CPoint source(0, isOn() ? bitmap->getHeight() / 2 : 0);
-    if (getTransparency())
-        bitmap->drawTransparent(context, size, source);
-    else
-        bitmap->draw(context, size, source);
+    context->drawBitmap(*bitmap, size, source, getTransparency());
 }
 
 CMouseEventResult COnOffButton::onMouseDown(CPoint&, const long& buttons)

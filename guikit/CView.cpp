@@ -17,22 +17,18 @@ CView::CView(const CView& o)
     : CBaseObject(o), size(o.size), background(o.background), mouseEnabled(o.mouseEnabled),
       transparent(o.transparent), visible(o.visible), focusWanted(o.focusWanted)
 {
-    if (background != nullptr)
-        background->remember();
 }
 
 CView::~CView()
 {
     if (parentFrame != nullptr && parentFrame != this)
         parentFrame->viewGoes(this);
-    if (background != nullptr)
-        background->forget();
 }
 
 void CView::draw(CDrawContext* context)
 {
-    if (background != nullptr && !transparent)
-        background->draw(context, size);
+    if (background.get() != nullptr && !transparent)
+        background.get()->draw(context, size);
 }
 
 void CView::drawRect(CDrawContext* context, const CRect& updateRect)
@@ -142,14 +138,8 @@ void CView::setVisible(bool state)
 
 void CView::setBackground(CBitmap* bitmap)
 {
-    if (bitmap == background)
-        return;
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
-    setDirty(true);
+    if (background.set(bitmap))
+        setDirty(true);
 }
 
 void CView::attached(CView* parent, CFrame* frame)

@@ -4,6 +4,7 @@
 // in its parent's coordinates; a mouse handler gets points in the same
 // coordinates. GUI thread only.
 
+#include "guikit/BitmapHold.h"
 #include "guikit/CBaseObject.h"
 #include "guikit/CRect.h"
 #include "guikit/KitConstants.h"
@@ -73,7 +74,7 @@ public:
     void setVisible(bool state);
     bool isVisible() const { return visible; }
     virtual void setBackground(CBitmap* bitmap);
-    CBitmap* getBackground() const { return background; }
+    CBitmap* getBackground() const { return background.get(); }
 
     // Tree links, kept by view containers.
     virtual void attached(CView* parent, CFrame* frame);
@@ -86,7 +87,7 @@ protected:
 private:
     CView* parentView = nullptr;
     CFrame* parentFrame = nullptr;
-    CBitmap* background = nullptr;
+    BitmapHold background;
     bool mouseEnabled = true;
     bool transparent = false;
     bool visible = true;

@@ -108,6 +108,12 @@ CView* CViewContainer::getView(long index) const
 
 void CViewContainer::draw(CDrawContext* context)
 {
+    drawBackground(context);
+    drawChildren(context);
+}
+
+void CViewContainer::drawBackground(CDrawContext* context)
+{
     if (getTransparency())
         return;
     if (CBitmap* bitmap = getBackground()) {
@@ -118,38 +124,21 @@ void CViewContainer::draw(CDrawContext* context)
     context->fillRect(size);
 }
 
-void CViewContainer::drawChildren(CDrawContext* context, const CRect& updateRect)
+void CViewContainer::drawChildren(CDrawContext* context)
 {
     const CPoint origin = childOrigin();
     const CPoint keepOffset = context->getOffset();
     const CRect keepClip = context->getClipRect();
-    CRect local = updateRect;
+    CRect local = keepClip;
     local.bound(size);
     local.offset(-origin.x, -origin.y);
     context->setOffset(CPoint(keepOffset.x + origin.x, keepOffset.y + origin.y));
-    CRect clip = keepClip;
-    clip.offset(-origin.x, -origin.y);
-    context->setClipRect(clip);
+    context->setClipRect(local);
     for (CView* child : children)
         if (child->isVisible() && child->getViewSize().rectOverlap(local))
             child->drawRect(context, local);
     context->setOffset(keepOffset);
     context->setClipRect(keepClip);
-}
-
-void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
-{
-    const CRect keep = context->getClipRect();
-    CRect clip = updateRect;
-    clip.bound(size);
-    clip.bound(keep);
-    if (!clip.isEmpty()) {
-        context->setClipRect(clip);
-        draw(context);
-        drawChildren(context, clip);
-        context->setClipRect(keep);
-    }
-    setDirty(false);
 }
 
 CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const long& buttons)

@@ -33,8 +33,8 @@ public:
     void setBackgroundColor(const CColor& c) { backgroundColor = c; }
     const CColor& getBackgroundColor() const { return backgroundColor; }
 
+    // The background, then the children, inside the context's clip.
     void draw(CDrawContext* context) override;
-    void drawRect(CDrawContext* context, const CRect& updateRect) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
@@ -56,7 +56,8 @@ public:
 protected:
     // Children's coordinates start at this corner of the container.
     virtual CPoint childOrigin() const { return size.getTopLeft(); }
-    void drawChildren(CDrawContext* context, const CRect& updateRect);
+    void drawBackground(CDrawContext* context);
+    void drawChildren(CDrawContext* context);
     void releaseChild(CView* view, bool withForget);
 
     std::vector<CView*> children;

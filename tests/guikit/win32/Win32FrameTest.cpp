@@ -68,35 +68,15 @@ void pump(DWORD ms)
     } while (GetTickCount() - start < ms);
 }
 
-// What the window shows, read from its device context.
+// What the window shows: copied from its device context, or painted by the
+// window itself through PrintWindow.
 class Screenshot {
 public:
-    Screenshot(HWND window, int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h))
+    enum Way { fromWindowDC, printWindow };
+
+    Screenshot(HWND window, int w, int h, Way way = fromWindowDC) : width(w), pixels(size_t(w) * size_t(h))
     {
-        HDC source = GetDC(window);
-        HDC memory = CreateCompatibleDC(source);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP shot = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, shot);
-        BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY);
-        GdiFlush();
-        std::memcpy(pixels.data(), bits, pixels.size() * 4);
-        SelectObject(memory, old);
-        DeleteObject(shot);
-        DeleteDC(memory);
-        ReleaseDC(window, source);
-    }
-    // Fills the picture through PrintWindow instead (the window paints into it).
-    static Screenshot printed(HWND window, int w, int h)
-    {
-        Screenshot s(w, h);
-        HDC screen = GetDC(nullptr);
+        HDC screen = GetDC(window);
         HDC memory = CreateCompatibleDC(screen);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -107,15 +87,17 @@ public:
         void* bits = nullptr;
         HBITMAP shot = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         HGDIOBJ old = SelectObject(memory, shot);
-        std::memset(bits, 0x55, size_t(w) * size_t(h) * 4);
-        PrintWindow(window, memory, PW_CLIENTONLY);
+        std::memset(bits, 0x55, pixels.size() * 4);  // nothing that a test expects
+        if (way == fromWindowDC)
+            BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+        else
+            PrintWindow(window, memory, PW_CLIENTONLY);
         GdiFlush();
-        std::memcpy(s.pixels.data(), bits, s.pixels.size() * 4);
+        std::memcpy(pixels.data(), bits, pixels.size() * 4);
         SelectObject(memory, old);
         DeleteObject(shot);
         DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-        return s;
+        ReleaseDC(window, screen);
     }
     CColor at(int x, int y) const
     {
@@ -124,9 +106,7 @@ public:
     }
 
 private:
-    Screenshot(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h)) {}
     int width;
-    int height;
     std::vector<uint32_t> pixels;
 };
 
@@ -262,8 +242,7 @@ TEST_F(Win32Frame, PaintsEveryPixelOfItsBitmapsIntoTheWindow)
 
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "from the window's device context" : "through PrintWindow");
-        const Screenshot shot = pass == 0 ? Screenshot(frameWindow(), 201, 120)
-                                          : Screenshot::printed(frameWindow(), 201, 120);
+        const Screenshot shot(frameWindow(), 201, 120, pass == 0 ? Screenshot::fromWindowDC : Screenshot::printWindow);
         // Background where no control draws.
         for (int y = 0; y < 120; y += 7)
             for (int x = 80; x < 201; x += 5) {
