@@ -26,11 +26,15 @@ LRESULT CALLBACK hostProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcA(w, m, wp, lp);
 }
 
-// The host's top-level window, made once: Xvfb runs no window manager, and
-// Wine waits two seconds for one whenever a top-level window goes.
+// The host's top-level window, made once, on a desktop of the test's own so
+// that window tests running side by side never meet.
 HWND topLevelWindow()
 {
     static HWND top = [] {
+        char name[64];
+        std::snprintf(name, sizeof name, "guikit-test-%lu", GetCurrentProcessId());
+        if (HDESK desktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr))
+            SetThreadDesktop(desktop);
         WNDCLASSA wc{};
         wc.lpfnWndProc = hostProc;
         wc.hInstance = GetModuleHandleA(nullptr);
