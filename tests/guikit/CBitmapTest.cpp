@@ -55,6 +55,13 @@ CColor gradient(int x, int y)
     return CColor{uint8_t(x * 10), uint8_t(y * 20), uint8_t(x + y), 255};
 }
 
+// resources/ of this checkout, found from this file's own path.
+std::string repositoryResources()
+{
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind("/tests/guikit/")) + "/resources";
+}
+
 class TempFolder {
 public:
     TempFolder()
@@ -93,7 +100,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Bitmap, EveryIdOfTheTableHasItsSize)
+TEST_F(Bitmap, EveryIdOfTheTableHasItsSizeAndTheCommittedPicture)
 {
     for (const resources::BitmapFile& entry : resources::kBitmapFiles) {
         SCOPED_TRACE(entry.file);
@@ -101,7 +108,17 @@ TEST_F(Bitmap, EveryIdOfTheTableHasItsSize)
         EXPECT_TRUE(bitmap.isLoaded());
         EXPECT_EQ(bitmap.getWidth(), entry.width);
         EXPECT_EQ(bitmap.getHeight(), entry.height);
+        // The committed art is what the bitmap shows, not the stand-in.
+        FILE* f = std::fopen((repositoryResources() + "/" + entry.file).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        bool standIn = true;
+        for (int y = 0; y < bitmap.getHeight() && standIn; ++y)
+            for (int x = 0; x < bitmap.getWidth() && standIn; ++x)
+                standIn = bitmap.getPixel(x, y).sameRgb(hl::kFallbackBitmapColor);
+        EXPECT_FALSE(standIn);
     }
+    EXPECT_EQ(hl::resourceFolder(), repositoryResources());
     CBitmap unknown(3);
     EXPECT_FALSE(unknown.isLoaded());
     EXPECT_EQ(unknown.getWidth(), 0);
