@@ -1,8 +1,9 @@
 // Cost of one 512-frame block with 13 sounding voices and the whole output
-// chain on, as a real-time factor (how many times faster than the audio).
+// chain on (drive 0.5, echo 0.4), per output frame and as a real-time
+// factor (how many times faster than the audio).
 
-#include "engine/TestHelpers.h"
-#include "platform/PlatformTesting.h"
+#include "BenchRig.h"
+
 #include "plugin/PluginHost.h"
 #include "plugin/ZendrasilGuitar.h"
 
@@ -35,40 +36,42 @@ void sendNotes(ZendrasilGuitar& fx, const std::vector<int>& keys)
     fx.processEvents(list);
 }
 
-// state.range(0): 0 plain chords, 1 the filtered articulation.
+// state.range(0): 0 plain chords, 1 the filtered articulation, 2 the
+// filtered articulation after 100 s of its voices running past the end of
+// their recordings (where filters left alone decay towards denormals).
 void processBlock13Voices(benchmark::State& state)
 {
-    enginetest::TempBank bank;
-    bank.writeFullBank(180000, 2000);  // long heads, no tails to wait for
+    const bool filtered = state.range(0) != 0;
+    const bool pastTheirData = state.range(0) == 2;
     ZendrasilGuitar fx(testhost::callback);
+    benchrig::MemoryBank bank(*fx.engine, pastTheirData ? 20000 : 180000);
     fx.resume();
     fx.setParameter(7, 0.5f);   // drive
     fx.setParameter(14, 0.4f);  // echo
     fx.setParameter(5, 0.0f);
     // Four chords (12 voices) and a solo note.
-    sendNotes(fx, {state.range(0) != 0 ? 13 : 12});
+    sendNotes(fx, {filtered ? 13 : 12});
     std::vector<float> left(kBlock), right(kBlock);
     float* outputs[2] = {left.data(), right.data()};
     fx.processReplacing(nullptr, outputs, kBlock);
     sendNotes(fx, {28, 31, 35, 38, 76});
-    for (int i = 0; i < 8; ++i)
+    const int warmBlocks = pastTheirData ? int(100.0 * kRate / kBlock) : 8;
+    for (int i = 0; i < warmBlocks; ++i)
         fx.processReplacing(nullptr, outputs, kBlock);
-    int sounding = 0;
-    for (const Voice& v : fx.engine->polyPhony.voices)
-        sounding += v.active;
+    const int sounding = benchrig::activeVoices(*fx.engine);
 
     for (auto _ : state) {
         fx.processReplacing(nullptr, outputs, kBlock);
         benchmark::DoNotOptimize(left.data());
-        // Keep the clock moving so the instrument never goes idle.
-        platform::testing::advanceTicks(0);
     }
-    const double seconds = double(state.iterations()) * kBlock / kRate;
+    const double frames = double(state.iterations()) * kBlock;
     state.counters["voices"] = sounding;
-    state.counters["realtime_x"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
-BENCHMARK(processBlock13Voices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(processBlock13Voices)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -3,37 +3,40 @@
 // other voice through the gliding filter and the bass boost, as strummed
 // chords of the odd articulations do.
 
-#include "engine/TestHelpers.h"
+#include "BenchRig.h"
+
+#include "engine/SampleCache.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-using namespace enginetest;
 
 // Recordings long enough that no voice runs out within a wrap of the loop.
 constexpr int64_t kRecordingSamples = 150000;
 constexpr int kWrapFrames = 100000;
 
 struct Rig {
-    TempBank bank;
-    StateClass state;
-    EnginePtr engine;
+    ZendrasilMaster* engine;
+    std::unique_ptr<benchrig::MemoryBank> bank;
 
     // voices sounding; a voice is filtered when its index is odd (mixed) or
     // always (allFiltered).
-    Rig(int voices, bool allFiltered)
+    Rig(int voices, bool allFiltered) : engine(new ZendrasilMaster(44100.0f, nullptr))
     {
-        for (int t = 0; t < kNumTakes; ++t)
-            for (int k = 0; k < kNumVoices; ++k)
-                bank.writeRecording(t, k, kRecordingSamples);
-        engine = makeEngine(44100.0f, &state);
+        bank = std::make_unique<benchrig::MemoryBank>(*engine, kRecordingSamples);
         PolyPhonyMaster& p = engine->polyPhony;
         for (int i = 0; i < voices; ++i) {
             const int articulation = allFiltered || i % 2 == 1 ? 1 : 0;
             p.addNote(24 + i, &engine->guitarNotes[0][2 * i], 110.0, 0.0, kNoSlide, 0.0, engine->sampleRate,
                       kKindChord, articulation, 24, 0.0f);
         }
+    }
+    ~Rig()
+    {
+        bank.reset();
+        waitForLoaders(engine);
+        releaseEngineSamples(engine);
+        delete engine;
     }
 
     void rewind()
@@ -49,7 +52,7 @@ void renderFrames(benchmark::State& state, bool allFiltered)
     const int voices = int(state.range(0));
     Rig rig(voices, allFiltered);
     ZendrasilMaster& e = *rig.engine;
-    if (activeVoiceCount(e.polyPhony) != voices) {
+    if (benchrig::activeVoices(e) != voices) {
         state.SkipWithError("voices did not start");
         return;
     }
@@ -65,7 +68,7 @@ void renderFrames(benchmark::State& state, bool allFiltered)
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
-    state.counters["voices"] = double(activeVoiceCount(e.polyPhony));
+    state.counters["voices"] = double(benchrig::activeVoices(e));
 }
 
 // Every other voice filtered (a single voice is a plain one).

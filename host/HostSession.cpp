@@ -6,6 +6,7 @@
 #include "host/WavWriter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -333,10 +334,60 @@ int runHostile(PluginEntryProc entry, int rate, FILE* out)
     return failures == 0 ? 0 : 1;
 }
 
+int runBench(PluginEntryProc entry, const BenchOptions& options, FILE* out)
+{
+    hostlog::setOutput(out);
+    HostEffect fx(entry);
+    if (!fx.valid()) {
+        std::fprintf(out, "error: the plug-in made no effect\n");
+        return 1;
+    }
+    const int block = options.blockSize;
+    std::vector<float> left(size_t(block), 0.0f), right(size_t(block), 0.0f);
+    fx.start(options.sampleRate, block);
+    for (const auto& [index, value] : options.parameters)
+        fx.get()->setParameter(fx.get(), index, value);
+    EventList list;
+    for (int key : options.keys) {
+        const uint8_t on[3] = {0x90, uint8_t(key & 0x7F), 110};
+        list.add(on, 0);
+    }
+    fx.setTransport(0.0, options.sampleRate, 120.0);
+    if (!list.empty())
+        fx.call(EffOp::processEvents, 0, 0, list.record());
+    // Past the strum and the humanised start delays.
+    const int warmBlocks = options.sampleRate / 5 / block + 1;
+    for (int i = 0; i < warmBlocks; ++i)
+        renderBlock(fx, left, right, 0, block);
+
+    using Clock = std::chrono::steady_clock;
+    const int blocks = int(options.seconds * options.sampleRate / block) + 1;
+    double best = 0.0;
+    double peak = 0.0;
+    for (int run = 0; run < options.runs; ++run) {
+        Clock::duration spent{};
+        for (int i = 0; i < blocks; ++i) {
+            const Clock::time_point start = Clock::now();
+            renderBlock(fx, left, right, 0, block);
+            spent += Clock::now() - start;
+            for (float x : left)
+                peak = std::max(peak, double(std::fabs(x)));
+        }
+        const double ns = std::chrono::duration<double, std::nano>(spent).count() / (double(blocks) * block);
+        if (run == 0 || ns < best)
+            best = ns;
+    }
+    fx.stop();
+    fx.close();
+    std::fprintf(out, "bench: %.1f ns/frame, %d frames a run, best of %d, peak %.4f\n", best, blocks * block,
+                 options.runs, peak);
+    return 0;
+}
+
 int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
 {
     if (argc < 1) {
-        std::fprintf(out, "usage: zhost info|render|cycle|hostile ...\n");
+        std::fprintf(out, "usage: zhost info|render|cycle|hostile|bench ...\n");
         return 2;
     }
     const std::string command = argv[0];
@@ -351,6 +402,40 @@ int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
             return 2;
         }
         return runHostile(entry, rate, out);
+    }
+    if (command == "bench") {
+        BenchOptions options;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            const bool hasValue = i + 1 < argc;
+            if (arg == "--rate" && hasValue)
+                options.sampleRate = std::atoi(argv[++i]);
+            else if (arg == "--block" && hasValue)
+                options.blockSize = std::atoi(argv[++i]);
+            else if (arg == "--seconds" && hasValue)
+                options.seconds = std::atof(argv[++i]);
+            else if (arg == "--runs" && hasValue)
+                options.runs = std::atoi(argv[++i]);
+            else if (arg == "--param" && hasValue) {
+                std::pair<int, float> assignment;
+                if (!parseParameterAssignment(argv[++i], assignment)) {
+                    std::fprintf(out, "error: --param wants INDEX=VALUE\n");
+                    return 2;
+                }
+                options.parameters.push_back(assignment);
+            } else if (arg[0] != '-')
+                options.keys.push_back(std::atoi(arg.c_str()));
+            else {
+                std::fprintf(out, "usage: zhost bench DLL [--rate R] [--block N] [--seconds S] [--runs N] [--param I=V]... KEY...\n");
+                return 2;
+            }
+        }
+        if (options.sampleRate <= 0 || options.blockSize <= 0 || options.blockSize > 65536 || options.runs < 1 ||
+            !(options.seconds > 0.0)) {
+            std::fprintf(out, "error: bad bench options\n");
+            return 2;
+        }
+        return runBench(entry, options, out);
     }
     if (command == "render") {
         RenderOptions options;

@@ -8,7 +8,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zhost-native info | render MIDIFILE OUT.wav [options] | cycle [N] | hostile [--rate R]\n");
+        std::fprintf(stderr, "usage: zhost-native info | render MIDIFILE OUT.wav [options] | cycle [N] | hostile [--rate R] | bench [options] KEY...\n");
         return 2;
     }
     return runCommand(VSTPluginMain, argc - 1, argv + 1, stdout);

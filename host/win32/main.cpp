@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: zhost info DLL | render DLL MIDIFILE OUT.wav [options] | cycle DLL [N]"
-                     " | hostile DLL [--rate R] | edit DLL [options]\n");
+                     " | hostile DLL [--rate R] | edit DLL [options] | bench DLL [options] KEY...\n");
         return 2;
     }
     HMODULE module = LoadLibraryA(argv[2]);
