@@ -2,6 +2,7 @@
 
 #include "engine/EqHolder.h"
 #include "plugin/Conversions.h"
+#include "plugin/DriveMath.h"
 #include "plugin/cwaveguide.h"
 
 #include <algorithm>
@@ -46,10 +47,10 @@ double drive(EqHolder& holder, double gain, double q)
         const double next = std::pow(10.0, 5.0 * x * x) - 1.0 + 0.0009;
         holder.driveSettled = next == x;
         x = next;
-        holder.driveCurveAtan = std::atan(x);
+        holder.driveCurveAtan = drivemath::driveAtan(x);
     }
-    const double a = std::atan(q * x) / holder.driveCurveAtan;
-    const float u = float(std::sin(6.481 * q));
+    const double a = drivemath::driveAtan(q * x) / holder.driveCurveAtan;
+    const float u = float(drivemath::driveSin(6.481 * q));
     // The first terms of the arcsine series: a rounder top than the sine.
     const double u2 = double(u) * double(u);
     const double u3 = double(u) * u2;
