@@ -5,6 +5,7 @@
 
 #include "engine/SampleCache.h"
 #include "engine/ZendrasilMaster.h"
+#include "plugin/DenormalGuard.h"
 #include "plugin/OutputChain.h"
 #include "platform/Platform.h"
 
@@ -34,6 +35,7 @@ void ZendrasilGuitar::processReplacing(float**, float** outputs, VstInt32 frames
         silence(outputs, frames);  // the engine is being rebuilt
         return;
     }
+    const DenormalGuard flushDenormals;
     renderBlock(outputs, frames < 0 ? 0 : frames);
 }
 
@@ -73,12 +75,13 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
     float* left = outputs != nullptr ? outputs[0] : nullptr;
     float* right = outputs != nullptr ? outputs[1] : nullptr;
 
+    // The idle rules count in seconds: one stamp per block is enough.
+    bool sounded = false;
     for (VstInt32 i = 0; i < frames; ++i) {
         if (queueCount > 0)
             processMIDI(i);
         double s = e.getSampleMix(i, hammer, portamentoSwitch, human, dynamics);
-        if (s != 0.0)
-            lastActivityTick = platform::tickCount();
+        sounded = sounded || s != 0.0;
         double q = equalise(*e.eqHolder, s);
         const float g = e.gain.load();
         if (g > kDriveThreshold && q != 0.0)
@@ -93,6 +96,8 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
         e.stepStepper(i);
     }
     restartNonFiniteStages(*e.eqHolder, echoLine, echoAmount > 0.0 ? frames : 0);
+    if (sounded)
+        lastActivityTick = platform::tickCount();
     if (queueCount > 0)
         shiftNoteQueue(frames);
 
