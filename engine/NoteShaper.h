@@ -9,6 +9,10 @@
 
 #include "engine/Relaxed.h"
 
+namespace voiceformula {
+struct FilterDesign;
+}
+
 class NoteShaper {
 public:
     Relaxed<float> attack;  // start cutoff and glide speed above 280 Hz
@@ -31,7 +35,13 @@ public:
     void designFilter(double c, double sampleRate);
     // Audio thread: the same design from x = c x 0.5 pi / sampleRate.
     void designWarped(double x);
+    // Audio thread: keeps a design made elsewhere.
+    void storeDesign(const voiceformula::FilterDesign& design);
     // Audio thread (any engine): bass boost and clip to [-1, 1] of x in full
     // scale units. Its one state value is shared by the whole process.
     static double BassBoosta(double x);
+    // Audio thread (tests too): the boost's shared memory, for a renderer
+    // that keeps it in a register over a run of frames.
+    static double boostMemory();
+    static void setBoostMemory(double cap);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/GuitarNote.h"
 #include "engine/PolyPhonyMaster.h"
+#include "engine/VoiceFormulas.h"
 #include "engine/ZendrasilMaster.h"
 
 #include <cmath>
@@ -12,10 +13,9 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLogPartialDecay = 0.015873349156290163;  // ln(1.016)
-constexpr double kLevelUnity = 120.0;
-constexpr double kEnvelopeEnd = 0.01;
+using namespace voiceformula;
+
 constexpr double kPinchEnd = 0.001;
-constexpr double kAttackPerLevel = 0.25;
 // Low E: the pitch of key 52, the key a pinch harmonic's fundamental counts from.
 constexpr double kLowEHz = 82.4069;
 constexpr int kLowEKey = 52;
@@ -29,13 +29,6 @@ constexpr double kRingStart = 200.0;
 constexpr double kBiteDecay[5] = {0.998, 0.999, 0.99999999, 0.998, 0.998};
 constexpr double kRingDecay[5] = {0.999997, 0.999998, 0.99999999999, 0.999996, 0.999996};
 constexpr double kPartialGain[5] = {400.0, 700.0, 1000.0, 1000.0, 1000.0};
-
-inline double clampPosition(double pos, int last)
-{
-    if (!(pos >= 0.0))
-        return 0.0;
-    return pos > double(last) ? double(last) : pos;
-}
 
 }  // namespace
 
@@ -97,17 +90,13 @@ double PolyPhonyMaster::getSamplePalmCutOff(int voice, float sampleRate, double 
     const double r = v.legato != 0 ? 0.0 : releaseScale;
     if (v.envState == kEnvAttack) {
         if (v.startDelay <= 0.0) {
-            if (v.attackPos < double(kAttackTableSize - 1))
-                v.attackPos += (v.level - 1.0) * kAttackPerLevel + e;
-            v.attackPos = clampPosition(v.attackPos, kAttackTableSize - 1);
+            v.attackPos = attackStep(v.attackPos, e, v.level);
             const double g = attackTable[int(v.attackPos)];
             v.attackGain = g;
             w *= g;
         }
     } else if (v.envState == kEnvRelease) {
-        if (v.releasePos < double(kReleaseTableSize - 1))
-            v.releasePos += ((0.61 - r) + 0.5) * e;
-        v.releasePos = clampPosition(v.releasePos, kReleaseTableSize - 1);
+        v.releasePos = releaseStep(v.releasePos, e, r);
         const double g = releaseTable[int(v.releasePos)];
         if (g <= kEnvelopeEnd) {
             resetVoice(voice);
@@ -134,7 +123,7 @@ int ZendrasilMaster::stepStepper(int sample)
                           std::pow(2.0, double(v.note - kLowEKey) / 12.0 + bend);
         } else {
             // The bend is added to the playback rate of every note alike.
-            v.position += (bend + v.rate) * double(sampleRateRatio);
+            v.position = advancePosition(v.position, bend, v.rate, double(sampleRateRatio));
         }
     }
     return 0;

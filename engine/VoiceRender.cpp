@@ -4,64 +4,24 @@
 
 #include "engine/GuitarNote.h"
 #include "engine/PolyPhonyMaster.h"
+#include "engine/VoiceFormulas.h"
 
 #include <atomic>
 #include <cmath>
 
+using namespace voiceformula;
+
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kFullScale = 32768.0;
-constexpr double kOutputScale = 1.8;
-constexpr double kLevelUnity = 120.0;
-// A level at or above this plays at once; softer notes swell in.
-constexpr double kSwellLevel = 100.0;
-constexpr double kEnvelopeEnd = 0.01;  // gain at which a release is over
-constexpr double kAttackPerLevel = 0.25;
-
-// Cutoff glide: the lower the cutoff, the slower it falls. Hz per source
-// frame at full speed, below 150 Hz, up to 280 Hz, and above.
-constexpr double kCutoffFloor = 3.0;
-constexpr double kCutoffLowBand = 150.0;
-constexpr double kCutoffMidBand = 280.0;
-constexpr double kGlideLow = 0.017;
-constexpr double kGlideMid = 0.057;
-constexpr double kGlideHigh = 0.72;
-
-// A table position, kept inside its table: a silent slide controller at a
-// high rate moves its attack backwards, and a position that is not a number
-// starts the table afresh.
-inline double clampPosition(double pos, int last)
-{
-    if (!(pos >= 0.0))
-        return 0.0;
-    return pos > double(last) ? double(last) : pos;
-}
-
-// The filtered solo mode and the odd chord articulations play through the
-// gliding low-pass.
-inline bool isFilteredVoice(const Voice& v)
-{
-    return v.kind == kKindFilteredSolo || v.chordArticulation == 1 || v.chordArticulation == 3 ||
-           v.chordArticulation == 5;
-}
-
 // One frame of a filtered voice: the low-pass designed from the cutoff the
-// previous frame left, the cutoff's glide, then the shared bass boost.
+// previous frame left, the cutoff's glide, then the biquad. Returns the
+// biquad's output, to go through the shared bass boost.
 double filterFrame(NoteShaper& sh, double w, double e, double warp)
 {
     const double c = sh.cutoff;
-    sh.designWarped(c * warp);
-    if (c < kCutoffFloor)
-        sh.cutoff = kCutoffFloor;
-    else if (c < kCutoffLowBand)
-        sh.cutoff = c - e * kGlideLow * (1.0 - double(float(sh.loFq)));
-    else if (c < kCutoffMidBand)
-        sh.cutoff = c - e * kGlideMid * (1.0 - double(float(sh.hiFq)));
-    else
-        sh.cutoff = c - e * kGlideHigh * (1.0 - double(float(sh.attack)));
-
-    double y = sh.b0 * w + sh.b1 * sh.inPrev1 + sh.b2 * sh.inPrev2 - sh.a1 * sh.outPrev1 - sh.a2 * sh.outPrev2;
+    sh.storeDesign(designFromWarp(c * warp));
+    sh.cutoff = glideCutoff(c, e, double(float(sh.loFq)), double(float(sh.hiFq)), double(float(sh.attack)));
+    double y = biquad(sh.b0, sh.b1, sh.b2, sh.a1, sh.a2, w, sh.inPrev1, sh.inPrev2, sh.outPrev1, sh.outPrev2);
     if (!std::isfinite(y)) {
         // Never let a broken value ring on in this voice or reach the
         // shared boost.
@@ -73,7 +33,7 @@ double filterFrame(NoteShaper& sh, double w, double e, double warp)
     sh.inPrev1 = w;
     sh.outPrev2 = sh.outPrev1;
     sh.outPrev1 = y;
-    return double(float(kFullScale * NoteShaper::BassBoosta(y * (1.0 / kFullScale))));
+    return y;
 }
 
 }  // namespace
@@ -142,15 +102,15 @@ double PolyPhonyMaster::getSample(int voice, float sampleRate, double releaseSca
         w *= 0.5;  // chord strings sound together; each takes half the head room
 
     // 2. Filtered voices: the cutoff falls while the note rings.
-    if (!waiting && isFilteredVoice(v))
-        w = filterFrame(v.shaper, w, e, renderWarp);
+    if (!waiting && isFilteredVoice(v)) {
+        double cap = NoteShaper::boostMemory();
+        w = boostFullScale(filterFrame(v.shaper, w, e, renderWarp), cap);
+        NoteShaper::setBoostMemory(cap);
+    }
 
     // 3. Soft notes swell in, during the start delay too.
     if (level < kSwellLevel) {
-        double pos = v.swellPos;
-        if (pos < double(kSwellTableSize - 1))
-            pos += e * level / (dynamics * 70.0 + 10.0);
-        pos = clampPosition(pos, kSwellTableSize - 1);
+        const double pos = swellStep(v.swellPos, e, level, dynamics);
         v.swellPos = pos;
         w *= swellTable[int(pos)];
     }
@@ -159,10 +119,7 @@ double PolyPhonyMaster::getSample(int voice, float sampleRate, double releaseSca
     switch (v.envState) {
     case kEnvAttack:
         if (!waiting) {
-            double pos = v.attackPos;
-            if (pos < double(kAttackTableSize - 1))
-                pos += e + (level - 1.0) * kAttackPerLevel;
-            pos = clampPosition(pos, kAttackTableSize - 1);
+            const double pos = attackStep(v.attackPos, e, level);
             v.attackPos = pos;
             const double g = attackTable[int(pos)];
             v.attackGain = g;
@@ -171,10 +128,7 @@ double PolyPhonyMaster::getSample(int voice, float sampleRate, double releaseSca
         break;
     case kEnvFadeIn:
         if (!waiting) {
-            double pos = v.attackPos;
-            if (pos < double(kFadeInTableSize - 1))
-                pos += e;
-            pos = clampPosition(pos, kFadeInTableSize - 1);
+            const double pos = fadeInStep(v.attackPos, e);
             v.attackPos = pos;
             v.fastReleasePos = 0.0;
             const double g = fadeInTable[int(pos)];
@@ -184,10 +138,7 @@ double PolyPhonyMaster::getSample(int voice, float sampleRate, double releaseSca
         break;
     case kEnvRelease: {
         const double r = v.legato != 0 ? 0.0 : releaseScale;
-        double pos = v.releasePos;
-        if (pos < double(kReleaseTableSize - 1))
-            pos += e * ((0.61 - r) + 0.5);
-        pos = clampPosition(pos, kReleaseTableSize - 1);
+        const double pos = releaseStep(v.releasePos, e, r);
         v.releasePos = pos;
         const double g = releaseTable[int(pos)];
         if (g <= kEnvelopeEnd) {
@@ -198,10 +149,7 @@ double PolyPhonyMaster::getSample(int voice, float sampleRate, double releaseSca
         break;
     }
     case kEnvFastRelease: {
-        double pos = v.fastReleasePos;
-        if (pos < double(kFastReleaseTableSize - 1))
-            pos += e;
-        pos = clampPosition(pos, kFastReleaseTableSize - 1);
+        const double pos = fastReleaseStep(v.fastReleasePos, e);
         v.fastReleasePos = pos;
         const double g = fastReleaseTable[int(pos)];
         if (g <= kEnvelopeEnd) {
@@ -216,7 +164,7 @@ double PolyPhonyMaster::getSample(int voice, float sampleRate, double releaseSca
     }
 
     // 5. The level.
-    return w * level * (kOutputScale / kLevelUnity);
+    return w * level * kSampleOutputScale;
 }
 
 void PolyPhonyMaster::resetVoice(int voice)
