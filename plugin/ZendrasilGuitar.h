@@ -86,6 +86,9 @@ public:
     // Constructor only: makes what is missing of editor, engine and queue.
     void initProcess();
 
+    // Audio thread, after a block's frames: moves waiting queue entries on.
+    void shiftNoteQueue(VstInt32 frames);
+
     cwaveguide echoLine;
     int32_t riffPlayhead;
     uint32_t lastActivityTick;
@@ -106,7 +109,6 @@ private:
     // Audio thread, inside the gate.
     void renderBlock(float** outputs, VstInt32 frames);
     void queueNote(const VstMidiEvent* midi, uint8_t status, uint8_t key, uint8_t velocity);
-    void shiftNoteQueue(VstInt32 frames);
     // Audio thread, or the dispatcher with the gate shut: frees every queue
     // entry due at frame dueFrom of the next block or later.
     void dropWaitingNotes(VstInt32 dueFrom);

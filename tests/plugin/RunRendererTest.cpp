@@ -1,0 +1,181 @@
+// The block renderer, which works in runs of frames, against the frame-by-
+// frame reference on randomized sessions: every output sample must have the
+// same bits.
+
+#include "plugin/PluginFixture.h"
+#include "plugin/ReferenceRenderer.h"
+
+#include "engine/NoteShaper.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+// One host call of a session, replayed alike on both plug-ins.
+struct Step {
+    enum Kind { kEvents, kParameter, kRate, kRender } kind;
+    std::vector<VstMidiEvent> events;
+    int index = 0;
+    float value = 0.0f;
+    int frames = 0;
+};
+
+VstMidiEvent midiAt(uint8_t status, uint8_t data1, uint8_t data2, VstInt32 offset)
+{
+    VstMidiEvent e{};
+    e.type = kVstMidiType;
+    e.byteSize = sizeof(VstMidiEvent);
+    e.deltaFrames = offset;
+    e.midiData[0] = char(status);
+    e.midiData[1] = char(data1);
+    e.midiData[2] = char(data2);
+    return e;
+}
+
+// A session that plays what a guitarist plays: chords of every articulation
+// with strums, single notes with hammer-ons, pull-offs and slides in both
+// solo modes, pinch harmonics, palm noises, all notes off, pitch bend and
+// parameter moves; blocks of 1, 37, 64, 512 and 4096 frames with events at
+// odd offsets, and a sample-rate change now and then.
+std::vector<Step> makeSession(uint32_t seed, int blocks)
+{
+    std::mt19937 random(seed);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int sizes[] = {1, 37, 64, 512, 4096};
+    std::vector<Step> steps;
+    std::vector<int> held;
+    for (int b = 0; b < blocks; ++b) {
+        const int frames = sizes[pick(0, 4)];
+        if (pick(0, 60) == 0) {
+            const float rates[] = {22050.0f, 44100.0f, 48000.0f, 96000.0f};
+            steps.push_back({Step::kRate, {}, 0, rates[pick(0, 3)], 0});
+        }
+        if (pick(0, 5) == 0) {
+            // Hammer, portamento, release, attack, filter glides, gain, echo,
+            // dynamics.
+            const int indices[] = {11, 12, 11, 12, 5, 0, 1, 2, 3, 6, 7, 14, 15};
+            const int index = indices[pick(0, 12)];
+            const float value = index == 11 || index == 12 ? float(pick(0, 1)) : float(pick(0, 100)) / 100.0f;
+            steps.push_back({Step::kParameter, {}, index, value, 0});
+        }
+        Step events{Step::kEvents, {}, 0, 0.0f, 0};
+        const int count = pick(0, 3) == 0 ? pick(1, 5) : 0;
+        for (int n = 0; n < count; ++n) {
+            const VstInt32 offset = VstInt32(pick(0, frames - 1));
+            const int what = pick(0, 99);
+            if (what < 14) {
+                // Key switches: articulation, strum, solo mode, fingering, frets.
+                const int keys[] = {12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 48, 52, 55, 59, 60, 61, 62, 63};
+                events.events.push_back(midiAt(0x90, uint8_t(keys[pick(0, 17)]), uint8_t(pick(1, 127)), offset));
+            } else if (what < 40) {
+                const int key = pick(24, 47);
+                held.push_back(key);
+                events.events.push_back(midiAt(0x90, uint8_t(key), uint8_t(pick(20, 127)), offset));
+            } else if (what < 66) {
+                const int key = pick(64, 107);
+                held.push_back(key);
+                events.events.push_back(midiAt(0x90, uint8_t(key), uint8_t(pick(20, 127)), offset));
+            } else if (what < 70) {
+                events.events.push_back(midiAt(0x90, uint8_t(pick(19, 20)), uint8_t(pick(30, 127)), offset));
+            } else if (what < 90 && !held.empty()) {
+                const size_t i = size_t(pick(0, int(held.size()) - 1));
+                events.events.push_back(midiAt(pick(0, 1) ? 0x80 : 0x90, uint8_t(held[i]), 0, offset));
+                held.erase(held.begin() + long(i));
+            } else if (what < 93) {
+                events.events.push_back(midiAt(0xB0, 123, 0, offset));
+                held.clear();
+            } else if (what < 97) {
+                events.events.push_back(midiAt(0xE0, uint8_t(pick(0, 127)), uint8_t(pick(0, 127)), offset));
+            } else {
+                events.events.push_back(midiAt(0xB0, uint8_t(pick(0, 1) ? 2 : 5), uint8_t(pick(0, 127)), offset));
+            }
+        }
+        if (!events.events.empty())
+            steps.push_back(events);
+        steps.push_back({Step::kRender, {}, 0, 0.0f, frames});
+    }
+    return steps;
+}
+
+class RunRenderer : public PluginFixture {
+protected:
+    // Recordings shorter than a head (no loader threads, so both plug-ins
+    // hear the same), long enough that sessions also run past their data.
+    void writeBank() override { bank->writeFullBank(30000, 3000); }
+
+    // Plays the session on a fresh plug-in; reference picks the renderer.
+    std::vector<float> play(const std::vector<Step>& steps, bool reference)
+    {
+        platform::testing::holdTicks(1000000);
+        NoteShaper::setBoostMemory(0.0);
+        ZendrasilGuitar plugin(testhost::callback);
+        plugin.resume();
+        plugin.setParameter(7, 0.5f);
+        plugin.setParameter(14, 0.4f);
+        plugin.setParameter(13, 0.6f);
+        plugin.setParameter(11, 1.0f);  // hammer-ons and pull-offs
+        plugin.setParameter(12, 1.0f);  // slides
+        std::vector<float> out;
+        std::vector<float> left, right;
+        for (const Step& step : steps) {
+            switch (step.kind) {
+            case Step::kEvents: {
+                std::vector<unsigned char> storage(sizeof(VstEvents) + step.events.size() * sizeof(VstEvent*));
+                auto* list = reinterpret_cast<VstEvents*>(storage.data());
+                list->numEvents = VstInt32(step.events.size());
+                std::vector<VstMidiEvent> copy = step.events;
+                for (size_t i = 0; i < copy.size(); ++i)
+                    list->events[i] = reinterpret_cast<VstEvent*>(&copy[i]);
+                plugin.processEvents(list);
+                break;
+            }
+            case Step::kParameter:
+                plugin.setParameter(step.index, step.value);
+                break;
+            case Step::kRate:
+                plugin.setSampleRate(step.value);
+                break;
+            case Step::kRender: {
+                left.assign(size_t(step.frames), 0.0f);
+                right.assign(size_t(step.frames), 1.0f);
+                float* outputs[2] = {left.data(), right.data()};
+                if (reference)
+                    renderReferenceBlock(plugin, outputs, step.frames);
+                else
+                    plugin.processReplacing(nullptr, outputs, step.frames);
+                out.insert(out.end(), left.begin(), left.end());
+                EXPECT_EQ(std::memcmp(left.data(), right.data(), left.size() * sizeof(float)), 0);
+                // The clock moves with the audio, so humanising windows open and close.
+                platform::testing::advanceTicks(uint32_t(step.frames / 44));
+                break;
+            }
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(RunRenderer, EqualsTheFrameByFrameReferenceOnRandomSessions)
+{
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE("session " + std::to_string(seed));
+        const std::vector<Step> steps = makeSession(seed, 160);
+        const std::vector<float> expected = play(steps, true);
+        const std::vector<float> actual = play(steps, false);
+        ASSERT_EQ(expected.size(), actual.size());
+        size_t differing = 0;
+        size_t first = 0;
+        float peak = 0.0f;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            peak = std::max(peak, std::fabs(expected[i]));
+            if (std::memcmp(&expected[i], &actual[i], sizeof(float)) != 0 && differing++ == 0)
+                first = i;
+        }
+        EXPECT_GT(peak, 0.01f) << "the session should sound";
+        EXPECT_EQ(differing, 0u) << "first at frame " << first << ": " << expected[first] << " vs " << actual[first];
+    }
+}
+
+}  // namespace
