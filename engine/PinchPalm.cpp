@@ -11,14 +11,10 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLogPartialDecay = 0.015873349156290163;  // ln(1.016)
 using namespace voiceformula;
 
 constexpr double kPinchEnd = 0.001;
-// Low E: the pitch of key 52, the key a pinch harmonic's fundamental counts from.
-constexpr double kLowEHz = 82.4069;
-constexpr int kLowEKey = 52;
 
 // The partials' amplitudes die in two stages measured in fundamental
 // periods: a quick drop of the upper partials after the pick's bite, then a
@@ -119,8 +115,7 @@ int ZendrasilMaster::stepStepper(int sample)
                 v.startDelay -= kSourceRate / double(sampleRate);
         } else if (v.kind == kKindPinch) {
             // The phase turns at the fundamental; the bend counts in octaves.
-            v.position += (kTwoPi / double(sampleRate)) * kLowEHz *
-                          std::pow(2.0, double(v.note - kLowEKey) / 12.0 + bend);
+            v.position += pinchPhaseStep(sampleRate, v.note, bend);
         } else {
             // The bend is added to the playback rate of every note alike.
             v.position = advancePosition(v.position, bend, v.rate, double(sampleRateRatio));

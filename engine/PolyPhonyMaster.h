@@ -3,6 +3,7 @@
 // envelope tables. Audio thread, except where a member says otherwise.
 
 #include "engine/EngineConfig.h"
+#include "engine/RunBuffers.h"
 #include "engine/SampleSlot.h"
 #include "engine/Voice.h"
 #include "platform/Platform.h"
@@ -42,6 +43,7 @@ public:
     float renderRate = 0.0f;
     double renderStep = 0.0;  // source frames per output frame
     double renderWarp = 0.0;  // 0.5 pi / rate: the filter's frequency scale
+    RunBuffers run;
 
     // Busy flags of this engine's loaders, [take][recording][voice]: set while
     // a loader for that request runs.
@@ -76,6 +78,12 @@ public:
     double getSample(int voice, float sampleRate, double releaseScale, double dynamics);
     double getSamplePinch(int voice, float sampleRate, double releaseScale, double pitchBend);
     double getSamplePalmCutOff(int voice, float sampleRate, double releaseScale);
+
+    // Rendering in runs: frames [at, at + count) of every voice, summed in
+    // voice order into mix, each voice moved on as stepStepper would. No
+    // voice may start, take a slide step or reach its block offset inside
+    // the run; count is at most kMaxRunFrames.
+    void renderRun(int at, int count, const RunConstants& k, double* mix);
 
     // Release.
     void removeNote(int note, float sampleRate, double unused, double pitchBend, bool noCascade);

@@ -165,4 +165,30 @@ inline double advancePosition(double position, double bend, double rate, double 
     return position + (bend + rate) * ratio;
 }
 
+// Slide speed: the controller's timer grows by a tenth of a source frame per
+// output frame, and one fret lasts (Portam. + 0.2) x 600 of it.
+inline double slideThreshold(double portamento)
+{
+    return (double(float(portamento)) + double(0.2f)) * double(600.0f);
+}
+
+inline double slideTimerStep(float sampleRateRatio)
+{
+    return 0.1 * double(sampleRateRatio);
+}
+
+// The release speed the renderers take from the Release parameter.
+inline double releaseScaleOf(double release)
+{
+    return double(0.6f) * double(float(release));
+}
+
+// Phase step of a pinch harmonic: its fundamental is an octave below the
+// key, 82.4069 Hz at key 52; the bend counts in octaves.
+inline double pinchPhaseStep(float sampleRate, int note, double bend)
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    return (kTwoPi / double(sampleRate)) * 82.4069 * std::pow(2.0, double(note - 52) / 12.0 + bend);
+}
+
 }  // namespace voiceformula

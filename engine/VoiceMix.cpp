@@ -4,16 +4,11 @@
 
 #include "engine/GuitarNote.h"
 #include "engine/PolyPhonyMaster.h"
+#include "engine/VoiceFormulas.h"
 #include "engine/ZendrasilMaster.h"
 
 namespace {
 
-// Slide speed: the controller's timer grows by a tenth of a source frame per
-// output frame, and one fret lasts (Portam. + 0.2) x 600 of it.
-constexpr float kSlideBase = 0.2f;
-constexpr float kSlideSpan = 600.0f;
-constexpr double kSlideTimerStep = 0.1;
-constexpr float kReleaseSpan = 0.6f;
 constexpr int kStringHoldKey = 62;
 constexpr int kLastKeySwitch = 23;  // note-offs of the key switches and palm keys do nothing
 constexpr int kFirstChordKey = 24;
@@ -24,8 +19,8 @@ constexpr int kLastChordKey = 47;
 double ZendrasilMaster::getSampleMix(int sample, int hammer, int portamentoOn, float, double dynamics)
 {
     PolyPhonyMaster& pp = polyPhony;
-    const double releaseScale = double(kReleaseSpan) * double(float(release));
-    const double slideStep = (double(float(portamento)) + double(kSlideBase)) * double(kSlideSpan);
+    const double releaseScale = voiceformula::releaseScaleOf(release);
+    const double slideStep = voiceformula::slideThreshold(portamento);
     const double at = double(sample);
     double sum = 0.0;
 
@@ -58,7 +53,7 @@ double ZendrasilMaster::getSampleMix(int sample, int hammer, int portamentoOn, f
             }
             if (v.active != 0) {
                 if (v.slideHeld == kSlideHeld && v.kind == kKindSolo)
-                    v.slideTimer += kSlideTimerStep * double(sampleRateRatio);
+                    v.slideTimer += voiceformula::slideTimerStep(sampleRateRatio);
                 sum += pp.getSample(n, sampleRate, releaseScale, dynamics);
             }
         } else if (v.kind == kKindPinch) {

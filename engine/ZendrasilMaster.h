@@ -34,6 +34,11 @@ public:
     double getSampleMix(int sample, int hammer, int portamento, float human, double dynamics);
     // Audio thread: counts down start delays and moves every voice one frame.
     int stepStepper(int sample);
+    // Audio thread: what getSampleMix and stepStepper give for frames
+    // [sample, sample + frames) of the block, into mix; no queue entry may
+    // fall due inside. Renders in runs, frame by frame only where a slide
+    // steps.
+    void renderVoices(int sample, int frames, int hammer, int portamento, double dynamics, double* mix);
     // Audio thread: every voice runs from frame 0 of the block.
     void resetDeltas();
 

@@ -69,31 +69,44 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
     ZendrasilMaster& e = *engine;
     const int32_t hammer = currentValues.getInt(11);
     const int32_t portamentoSwitch = currentValues.getInt(12);
-    const float human = currentValues.getFloat(13);
     const double echoAmount = double(currentValues.getFloat(14));
     const double dynamics = double(currentValues.getFloat(15));
     float* left = outputs != nullptr ? outputs[0] : nullptr;
     float* right = outputs != nullptr ? outputs[1] : nullptr;
 
-    // The idle rules count in seconds: one stamp per block is enough.
+    // Runs of frames between the frames where queued notes fall due. The
+    // idle rules count in seconds: one activity stamp per block is enough.
     bool sounded = false;
-    for (VstInt32 i = 0; i < frames; ++i) {
+    VstInt32 i = 0;
+    while (i < frames) {
         if (queueCount > 0)
             processMIDI(i);
-        double s = e.getSampleMix(i, hammer, portamentoSwitch, human, dynamics);
-        sounded = sounded || s != 0.0;
-        double q = equalise(*e.eqHolder, s);
+        VstInt32 end = frames - i < kMaxRunFrames ? frames : i + kMaxRunFrames;
+        if (queueCount > 0)
+            for (int32_t slot = 0; slot < queueCapacity; ++slot) {
+                const VstInt32 due = noteQueue[slot].deltaFrames;
+                if (due != kFreeQueueSlot && due > i && due < end)
+                    end = due;
+            }
+        const int count = int(end - i);
+        double* q = runMix;
+        e.renderVoices(int(i), count, hammer, portamentoSwitch, dynamics, q);
+        for (int f = 0; f < count && !sounded; ++f)
+            sounded = q[f] != 0.0;
+        equaliseRun(*e.eqHolder, q, count);
         const float g = e.gain.load();
-        if (g > kDriveThreshold && q != 0.0)
-            q = drive(*e.eqHolder, double(g), q);
+        if (g > kDriveThreshold)
+            driveRun(*e.eqHolder, double(g), q, count);
         if (echoAmount > 0.0)
-            q = echo(echoLine, echoAmount, q);
-        const float o = float(q * kOutputScale);
-        if (left != nullptr)
-            left[i] = o;
-        if (right != nullptr)
-            right[i] = o;
-        e.stepStepper(i);
+            echoRun(echoLine, echoAmount, q, count);
+        for (int f = 0; f < count; ++f) {
+            const float o = float(q[f] * kOutputScale);
+            if (left != nullptr)
+                left[i + f] = o;
+            if (right != nullptr)
+                right[i + f] = o;
+        }
+        i = end;
     }
     restartNonFiniteStages(*e.eqHolder, echoLine, echoAmount > 0.0 ? frames : 0);
     if (sounded)

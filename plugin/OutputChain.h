@@ -1,11 +1,14 @@
 #pragma once
 // The output chain after the voice mix: a 3-band equaliser, a drive stage
-// and a feedback echo. Audio thread, once per rendered frame.
+// and a feedback echo. Audio thread: frame by frame, or stage by stage over
+// a run of frames; both give the same bits, from the same formulas below.
 
+#include "engine/EqHolder.h"
+#include "plugin/DriveMath.h"
+#include "plugin/cwaveguide.h"
+
+#include <cmath>
 #include <cstdint>
-
-struct EqHolder;
-class cwaveguide;
 
 // Drive is off up to this amount (parameter Gain). Compared as the float the
 // parameter is, so that a Gain of exactly 0.001 leaves the drive off.
@@ -22,7 +25,130 @@ double equalise(EqHolder& eq, double s);
 double drive(EqHolder& eq, double gain, double q);
 // Adds the echo read amount (0..1, clamped) of the ring back, and feeds it.
 double echo(cwaveguide& line, double amount, double q);
+
+// The same over count frames of q, in place. driveRun passes frames that
+// are exactly 0 unchanged; the caller skips it at or below kDriveThreshold.
+void equaliseRun(EqHolder& eq, double* q, int count);
+void driveRun(EqHolder& eq, double gain, double* q, int count);
+void echoRun(cwaveguide& line, double amount, double* q, int count);
+
 // Once per rendered block, after its last frame: a stage whose state is no
 // longer finite starts again from silence. echoedFrames is how many frames
 // the echo ran in the block (0 when it was off).
 void restartNonFiniteStages(EqHolder& eq, cwaveguide& line, int32_t echoedFrames);
+
+namespace outputchain {
+
+// The equaliser's state, held in registers over a run.
+struct Equaliser {
+    explicit Equaliser(const EqHolder& holder)
+    {
+        const EqState& eq = *holder.eqState;
+        lf = eq.lowFreq;
+        hf = eq.highFreq;
+        vsa = holder.denormalOffset;
+        p0 = eq.lowPoles[0], p1 = eq.lowPoles[1], p2 = eq.lowPoles[2], p3 = eq.lowPoles[3];
+        q0 = eq.highPoles[0], q1 = eq.highPoles[1], q2 = eq.highPoles[2], q3 = eq.highPoles[3];
+        h0 = eq.history[0], h1 = eq.history[1], h2 = eq.history[2];
+        lowGain = eq.lowGain;
+        midGain = eq.midGain;
+        highGain = eq.highGain;
+    }
+    void storeTo(EqHolder& holder) const
+    {
+        EqState& eq = *holder.eqState;
+        eq.lowPoles[0] = p0, eq.lowPoles[1] = p1, eq.lowPoles[2] = p2, eq.lowPoles[3] = p3;
+        eq.highPoles[0] = q0, eq.highPoles[1] = q1, eq.highPoles[2] = q2, eq.highPoles[3] = q3;
+        eq.history[0] = h0, eq.history[1] = h1, eq.history[2] = h2;
+    }
+
+    double frame(double s)
+    {
+        p0 += lf * (s - p0) + vsa;
+        p1 += lf * (p0 - p1);
+        p2 += lf * (p1 - p2);
+        p3 += lf * (p2 - p3);
+        const double l = p3;
+        q0 += hf * (s - q0) + vsa;
+        q1 += hf * (q0 - q1);
+        q2 += hf * (q1 - q2);
+        q3 += hf * (q2 - q3);
+        // Bands from the input three frames back, to line up with the poles.
+        const double d = h2;
+        const double h = d - q3;
+        const double m = d - (l + h);
+        h2 = h1;
+        h1 = h0;
+        h0 = s;
+        return l * lowGain + m * midGain + h * highGain;
+    }
+
+    double lf, hf, vsa;
+    double p0, p1, p2, p3;
+    double q0, q1, q2, q3;
+    double h0, h1, h2;
+    double lowGain, midGain, highGain;
+};
+
+// The drive's curve and its arc tangent: they settle on a fixed point
+// within a few frames, and from then on stay as they are.
+struct Drive {
+    explicit Drive(const EqHolder& holder)
+        : curve(holder.driveCurve), curveAtan(holder.driveCurveAtan), settled(holder.driveSettled)
+    {
+    }
+    void storeTo(EqHolder& holder) const
+    {
+        holder.driveCurve = curve;
+        holder.driveCurveAtan = curveAtan;
+        holder.driveSettled = settled;
+    }
+
+    double frame(double gain, double q)
+    {
+        if (!settled) {
+            const double next = std::pow(10.0, 5.0 * curve * curve) - 1.0 + 0.0009;
+            settled = next == curve;
+            curve = next;
+            curveAtan = drivemath::driveAtan(curve);
+        }
+        const double a = drivemath::driveAtan(q * curve) / curveAtan;
+        const float u = float(drivemath::driveSin(6.481 * q));
+        // The first terms of the arcsine series: a rounder top than the sine.
+        const double u2 = double(u) * double(u);
+        const double u3 = double(u) * u2;
+        const double u5 = u3 * u2;
+        const double u7 = u5 * u2;
+        const double u9 = u7 * u2;
+        const double s = double(u) + u3 * double(0.16666667f) + u5 * double(0.075f) + u7 * double(0.04464286f) +
+                         u9 * double(0.030381944f);
+        return q * (1.0 - gain) + gain * (0.9 * a + 0.5 * s) * 4.5;
+    }
+
+    double curve, curveAtan;
+    bool settled;
+};
+
+// One frame of the echo at ring position w, read pos back (0..2800 frames).
+inline double echoFrame(float* buffer, int32_t& w, double delay, double q)
+{
+    double h = double(w) - delay;
+    if (h < 0.0)
+        h += kEchoRingLength;
+    const int32_t n = int32_t(h);
+    const double f = double(float(h)) - double(n);
+    // n is 0..9999: only the outer neighbours can wrap.
+    const double ym1 = double(buffer[n == 0 ? kEchoRingLength - 1 : n - 1]);
+    const double y0 = double(buffer[n]);
+    const double y1 = double(buffer[n + 1 < kEchoRingLength ? n + 1 : n + 1 - kEchoRingLength]);
+    const double y2 = double(buffer[n + 2 < kEchoRingLength ? n + 2 : n + 2 - kEchoRingLength]);
+    // 4-point cubic Hermite between y0 and y1.
+    const double y =
+        y0 + f * ((y1 - ym1) * 0.5 + f * ((ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2) + f * ((y2 - ym1) * 0.5 + (y0 - y1) * 1.5)));
+    const double out = y + double(float(q));
+    buffer[w] = float(kEchoFeedback * out);
+    w = w + 1 < kEchoRingLength ? w + 1 : 0;
+    return out;
+}
+
+}  // namespace outputchain

@@ -3,6 +3,7 @@
 // (through the base) the editor; embeds the echo line and the performance
 // state.
 
+#include "engine/RunBuffers.h"
 #include "engine/StateClass.h"
 #include "plugin/RenderGate.h"
 #include "plugin/ZendrasilGuitarProgram.h"
@@ -126,6 +127,8 @@ private:
     void forwardToEditor(VstInt32 index, float value);
 
     RenderGate renderGate;
+    // The voice mix of the run being rendered, then the chain's output.
+    double runMix[kMaxRunFrames];
 };
 
 // The curve of controllers 1, 2 and 5: 0 at 0, about 1 at 127.

@@ -79,6 +79,7 @@ void renderReferenceBlock(ZendrasilGuitar& fx, float** outputs, VstInt32 frames)
             right[i] = o;
         e.stepStepper(i);
     }
+    restartNonFiniteStages(*e.eqHolder, fx.echoLine, echoAmount > 0.0 ? frames : 0);
     if (sounded)
         fx.lastActivityTick = platform::tickCount();
     if (fx.queueCount > 0)

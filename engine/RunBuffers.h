@@ -1,0 +1,35 @@
+#pragma once
+// Scratch of the run renderer: each voice's output over a run of frames,
+// and for filtered voices what goes into and after the shared bass boost.
+// Audio thread only.
+
+#include "engine/EngineConfig.h"
+
+#include <cstdint>
+
+// The longest run of frames rendered at once: its buffers stay in the
+// first-level cache.
+constexpr int kMaxRunFrames = 256;
+
+// What a run renders with, worked out once per run.
+struct RunConstants {
+    float sampleRate;
+    double step;          // source frames per output frame (envelopes, swell, start delays)
+    double warp;          // 0.5 pi / rate: the filter's frequency scale
+    double ratio;         // the engine's sampleRateRatio: the position's step
+    double releaseScale;  // 0.6 x Release
+    double dynamics;
+    double bend;          // pitch bend, added to the rate
+    double timerStep;     // a slide controller's timer step
+};
+
+struct RunBuffers {
+    alignas(16) double out[kNumVoices][kMaxRunFrames];
+    // Filtered voices: the biquad's output (or the plain sample while the
+    // filter waits), the swell and envelope factors that follow the boost,
+    // and whether the frame goes through the boost at all.
+    alignas(16) double preBoost[kNumVoices][kMaxRunFrames];
+    alignas(16) double swell[kNumVoices][kMaxRunFrames];
+    alignas(16) double envelope[kNumVoices][kMaxRunFrames];
+    uint8_t boosted[kNumVoices][kMaxRunFrames];
+};

@@ -1,0 +1,399 @@
+// The voices over a run of frames: each voice rendered from start to end of
+// the run with its state in registers and its constants worked out once,
+// the filtered voices' bass boost applied afterwards in its frame-then-voice
+// order (its memory is shared), then the sum in voice order. Every frame
+// gets the bits the frame-at-a-time renderers would give it.
+
+#include "engine/GuitarNote.h"
+#include "engine/PolyPhonyMaster.h"
+#include "engine/VoiceFormulas.h"
+#include "engine/ZendrasilMaster.h"
+
+#include <atomic>
+#include <cmath>
+
+using namespace voiceformula;
+
+namespace {
+
+// One recording as a run reads it; the tail as published when the run began.
+struct SampleView {
+    const int16_t* head = nullptr;
+    int32_t headLength = 0;
+    const int16_t* tail = nullptr;  // null while missing
+    int32_t tailLength = 0;
+};
+
+SampleView viewOf(const Voice& v)
+{
+    SampleView s;
+    const SampleSlot* slot = v.guitarNote != nullptr && (v.roundRobin == 0 || v.roundRobin == 1)
+                                 ? v.guitarNote->slots[v.roundRobin]
+                                 : nullptr;
+    if (slot == nullptr || slot->head == nullptr || slot->headLength <= 0)
+        return s;
+    s.head = slot->head;
+    s.headLength = slot->headLength;
+    if (s.headLength >= kHeadLength) {
+        // Flag, then length, then pointer: a length never comes without its data.
+        const bool missing = slot->tailMissing.load(std::memory_order_acquire) != 0;
+        s.tailLength = slot->tailLength.load(std::memory_order_acquire);
+        s.tail = missing ? nullptr : slot->tail.load(std::memory_order_acquire);
+    }
+    return s;
+}
+
+// The interpolated sample at p, entering the tail as the frame renderer does.
+inline double readSample(const SampleView& s, double& p, double& tailEntered)
+{
+    double s0 = 0.0;
+    double s1 = 0.0;
+    double f = 0.0;
+    if (s.head != nullptr) {
+        const int32_t h = s.headLength;
+        if (p < double(h - 1)) {
+            if (p >= 0.0) {
+                const int32_t i = int32_t(p);
+                f = p - double(i);
+                s0 = s.head[i];
+                s1 = s.head[i + 1];
+            }
+            tailEntered = 0.0;
+        } else if (h >= kHeadLength && p < double(s.tailLength)) {
+            if (tailEntered == 0.0) {
+                tailEntered = 1.0;
+                p = double(h + 1);
+            }
+            const int32_t i = int32_t(p);
+            const int32_t k = i - h / 2;
+            if (s.tail != nullptr && k >= 0 && k + 1 < s.tailLength) {
+                f = p - double(i);
+                s0 = s.tail[k];
+                s1 = s.tail[k + 1];
+            }
+        }
+    }
+    return (1.0 - f) * s0 + f * s1;
+}
+
+}  // namespace
+
+namespace {
+
+// A sample voice over the run, moved on after each frame as stepStepper
+// would. Plain voices leave their output in out; filtered ones leave what
+// the boost stage needs.
+void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, bool filtered)
+{
+    Voice& v = pp.voices[n];
+    RunBuffers& b = pp.run;
+    const SampleView view = viewOf(v);
+    const bool chord = v.chordArticulation != kNoArticulation;
+    const bool timerRuns = v.slideHeld == kSlideHeld && v.kind == kKindSolo;
+    const double rate = v.rate;
+    const double r = v.legato != 0 ? 0.0 : k.releaseScale;
+    const int32_t state = v.envState;
+    const double loFq = double(float(v.shaper.loFq));
+    const double hiFq = double(float(v.shaper.hiFq));
+    const double attack = double(float(v.shaper.attack));
+
+    double level = v.level;
+    const double startLevel = level;
+    double position = v.position;
+    double startDelay = v.startDelay;
+    double tailEntered = v.tailEntered;
+    double slideTimer = v.slideTimer;
+    double swellPos = v.swellPos;
+    double attackPos = v.attackPos;
+    double releasePos = v.releasePos;
+    double fastReleasePos = v.fastReleasePos;
+    double attackGain = v.attackGain;
+    NoteShaper& sh = v.shaper;
+    double cutoff = sh.cutoff;
+    double in1 = sh.inPrev1, in2 = sh.inPrev2, out1 = sh.outPrev1, out2 = sh.outPrev2;
+    FilterDesign design{sh.filterK, sh.b0, sh.b1, sh.b2, sh.a1, sh.a2};
+    bool designed = false;
+
+    double* out = b.out[n];
+    double* pre = b.preBoost[n];
+    double* swell = b.swell[n];
+    double* env = b.envelope[n];
+    uint8_t* boosted = b.boosted[n];
+
+    int f = 0;
+    bool freed = false;
+    for (; f < count; ++f) {
+        if (timerRuns)
+            slideTimer += k.timerStep;
+        const bool waiting = startDelay > 0.0;
+        double w = readSample(view, position, tailEntered);
+        if (chord)
+            w *= 0.5;
+
+        bool throughBoost = false;
+        if (filtered && !waiting) {
+            design = designFromWarp(cutoff * k.warp);
+            designed = true;
+            cutoff = glideCutoff(cutoff, k.step, loFq, hiFq, attack);
+            double y = biquad(design.b0, design.b1, design.b2, design.a1, design.a2, w, in1, in2, out1, out2);
+            if (!std::isfinite(y)) {
+                y = 0.0;
+                w = 0.0;
+                in1 = in2 = out1 = out2 = 0.0;
+            }
+            in2 = in1;
+            in1 = w;
+            out2 = out1;
+            out1 = y;
+            w = y;
+            throughBoost = true;
+        }
+
+        double m1 = 1.0;
+        if (level < kSwellLevel) {
+            swellPos = swellStep(swellPos, k.step, level, k.dynamics);
+            m1 = pp.swellTable[int(swellPos)];
+        }
+        double m2 = 1.0;
+        bool silent = false;
+        switch (state) {
+        case kEnvAttack:
+            if (!waiting) {
+                attackPos = attackStep(attackPos, k.step, level);
+                const double g = pp.attackTable[int(attackPos)];
+                attackGain = g;
+                m2 = g;
+            }
+            break;
+        case kEnvFadeIn:
+            if (!waiting) {
+                attackPos = fadeInStep(attackPos, k.step);
+                fastReleasePos = 0.0;
+                const double g = pp.fadeInTable[int(attackPos)];
+                attackGain = g;
+                m2 = g;
+            }
+            break;
+        case kEnvRelease: {
+            releasePos = releaseStep(releasePos, k.step, r);
+            const double g = pp.releaseTable[int(releasePos)];
+            if (g <= kEnvelopeEnd)
+                freed = true;
+            else
+                m2 = g * attackGain;
+            break;
+        }
+        case kEnvFastRelease: {
+            fastReleasePos = fastReleaseStep(fastReleasePos, k.step);
+            const double g = pp.fastReleaseTable[int(fastReleasePos)];
+            if (g <= kEnvelopeEnd) {
+                // Parked: silent, still holding its note for a pull-off.
+                attackPos = swellPos = releasePos = attackGain = level = 0.0;
+                silent = true;
+            } else {
+                m2 = g * attackGain;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (freed || silent)
+            m1 = m2 = 0.0;  // the frame gives 0; so does a product with 0
+
+        if (filtered) {
+            pre[f] = w;
+            swell[f] = m1;
+            env[f] = m2;
+            boosted[f] = throughBoost ? 1 : 0;
+        } else {
+            out[f] = w * m1 * m2 * startLevel * kSampleOutputScale;
+        }
+        if (freed)
+            break;
+        // The advance stepStepper makes after the frame.
+        if (startDelay > 0.0)
+            startDelay -= k.step;
+        else
+            position = advancePosition(position, k.bend, rate, k.ratio);
+    }
+
+    v.position = position;
+    v.startDelay = startDelay;
+    v.tailEntered = tailEntered;
+    v.slideTimer = slideTimer;
+    v.swellPos = swellPos;
+    v.attackPos = attackPos;
+    v.releasePos = releasePos;
+    v.fastReleasePos = fastReleasePos;
+    v.attackGain = attackGain;
+    v.level = level;
+    if (filtered) {
+        if (designed)
+            sh.storeDesign(design);
+        sh.cutoff = cutoff;
+        sh.inPrev1 = in1;
+        sh.inPrev2 = in2;
+        sh.outPrev1 = out1;
+        sh.outPrev2 = out2;
+    }
+    if (freed) {
+        pp.resetVoice(n);
+        for (int g = f + 1; g < count; ++g) {
+            out[g] = 0.0;
+            pre[g] = swell[g] = env[g] = 0.0;
+            boosted[g] = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double* mix)
+{
+    if (k.sampleRate != renderRate) {
+        renderRate = k.sampleRate;
+        renderStep = k.step;
+        renderWarp = k.warp;
+    }
+    const double here = double(at);
+    bool contributes[kNumVoices] = {};
+    int filtered[kNumVoices];
+    double filteredLevel[kNumVoices];
+    int filteredCount = 0;
+
+    for (int n = 0; n < kNumVoices; ++n) {
+        Voice& v = voices[n];
+        const bool isSample = v.kind != kKindPinch && v.kind != kKindPalm;
+        const bool mixes = isSample ? v.guitarNote != nullptr && !(here < v.blockOffset) && v.active != 0
+                                    : v.active != 0 && here >= v.blockOffset;
+        const bool steps = v.active != 0 && !(v.blockOffset > here);
+        if (mixes && isSample) {
+            const bool isFiltered = isFilteredVoice(v);
+            filteredLevel[n] = v.level;
+            renderSampleVoice(*this, n, count, k, isFiltered);
+            contributes[n] = true;
+            if (isFiltered)
+                filtered[filteredCount++] = n;
+        } else if (mixes) {
+            // Pinch harmonics (five sines a frame) and palm noises render
+            // frame by frame; their advance is the stepper's.
+            double* out = run.out[n];
+            const double phaseStep = v.kind == kKindPinch ? pinchPhaseStep(k.sampleRate, v.note, k.bend) : 0.0;
+            for (int f = 0; f < count; ++f) {
+                if (v.active == 0) {
+                    out[f] = 0.0;
+                    continue;
+                }
+                out[f] = v.kind == kKindPinch ? getSamplePinch(n, k.sampleRate, k.releaseScale, k.bend)
+                                              : getSamplePalmCutOff(n, k.sampleRate, k.releaseScale);
+                if (v.active == 0)
+                    continue;
+                if (v.startDelay > 0.0) {
+                    if (v.kind != kKindPinch)
+                        v.startDelay -= k.step;
+                } else if (v.kind == kKindPinch) {
+                    v.position += phaseStep;
+                } else {
+                    v.position = advancePosition(v.position, k.bend, v.rate, k.ratio);
+                }
+            }
+            contributes[n] = true;
+        } else if (steps) {
+            // Active but not heard (a sample voice without a note): it still moves.
+            for (int f = 0; f < count; ++f) {
+                if (v.startDelay > 0.0) {
+                    if (v.kind != kKindPinch)
+                        v.startDelay -= k.step;
+                } else if (v.kind == kKindPinch) {
+                    v.position += pinchPhaseStep(k.sampleRate, v.note, k.bend);
+                } else {
+                    v.position = advancePosition(v.position, k.bend, v.rate, k.ratio);
+                }
+            }
+        }
+    }
+
+    // The shared boost, frame by frame and voice by voice as it always ran.
+    if (filteredCount > 0) {
+        double cap = NoteShaper::boostMemory();
+        for (int f = 0; f < count; ++f) {
+            for (int j = 0; j < filteredCount; ++j) {
+                const int n = filtered[j];
+                double w = run.preBoost[n][f];
+                if (run.boosted[n][f] != 0)
+                    w = boostFullScale(w, cap);
+                run.out[n][f] = w * run.swell[n][f] * run.envelope[n][f] * filteredLevel[n] * kSampleOutputScale;
+            }
+        }
+        NoteShaper::setBoostMemory(cap);
+    }
+
+    for (int f = 0; f < count; ++f)
+        mix[f] = 0.0;
+    for (int n = 0; n < kNumVoices; ++n)
+        if (contributes[n]) {
+            const double* out = run.out[n];
+            for (int f = 0; f < count; ++f)
+                mix[f] += out[f];
+        }
+}
+
+void ZendrasilMaster::renderVoices(int sample, int frames, int hammer, int portamentoOn, double dynamics, double* mix)
+{
+    PolyPhonyMaster& pp = polyPhony;
+    RunConstants k;
+    k.sampleRate = sampleRate;
+    k.step = kSourceRate / double(sampleRate);
+    k.warp = 0.5 * kPi / double(sampleRate);
+    k.ratio = double(sampleRateRatio);
+    k.releaseScale = releaseScaleOf(release);
+    k.dynamics = dynamics;
+    k.bend = double(pitchBend);
+    k.timerStep = slideTimerStep(sampleRateRatio);
+    const double slideStep = slideThreshold(portamento);
+
+    int done = 0;
+    while (done < frames) {
+        const int at = sample + done;
+        int count = frames - done < kMaxRunFrames ? frames - done : kMaxRunFrames;
+        bool stepsNow = false;
+        for (const Voice& v : pp.voices) {
+            // A voice that joins later in the block ends the run there.
+            if (double(at) < v.blockOffset) {
+                const double first = std::ceil(v.blockOffset);
+                if (first - double(at) < double(count))
+                    count = int(first - double(at));
+                continue;
+            }
+            if (v.kind == kKindPinch || v.kind == kKindPalm || v.guitarNote == nullptr || v.slideHeld != kSlideHeld ||
+                v.chordArticulation != kNoArticulation || v.slideCurrent == v.slideTarget)
+                continue;
+            if (v.slideTimer >= slideStep || v.slideTimer == 0.0) {
+                stepsNow = true;
+                break;
+            }
+            if (v.active != 0 && v.kind == kKindSolo) {
+                // The frame at which this controller's timer reaches its step.
+                double t = v.slideTimer;
+                for (int f = 1; f < count; ++f) {
+                    t += k.timerStep;
+                    if (t >= slideStep) {
+                        count = f;
+                        break;
+                    }
+                }
+            }
+        }
+        if (stepsNow) {
+            // A slide step releases one voice and starts another in the
+            // middle of the voice loop: that frame goes the old way.
+            mix[done] = getSampleMix(at, hammer, portamentoOn, 0.0f, dynamics);
+            stepStepper(at);
+            ++done;
+            continue;
+        }
+        pp.renderRun(at, count, k, mix + done);
+        done += count;
+    }
+}
