@@ -60,9 +60,17 @@ void processBlock13Voices(benchmark::State& state)
         fx.processReplacing(nullptr, outputs, kBlock);
     const int sounding = benchrig::activeVoices(*fx.engine);
 
+    int blocks = 0;
     for (auto _ : state) {
         fx.processReplacing(nullptr, outputs, kBlock);
         benchmark::DoNotOptimize(left.data());
+        if (!pastTheirData && ++blocks == 200) {
+            // Back to the start of the recordings: the voices keep sounding.
+            blocks = 0;
+            for (Voice& v : fx.engine->polyPhony.voices)
+                if (v.active != 0)
+                    v.position = 1000.0;
+        }
     }
     const double frames = double(state.iterations()) * kBlock;
     state.counters["voices"] = sounding;

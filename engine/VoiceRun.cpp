@@ -80,10 +80,106 @@ inline double readSample(const SampleView& s, double& p, double& tailEntered)
 
 namespace {
 
+// A plain voice that holds still: no start delay, no slide timer, its swell
+// and envelope at the ends of their tables, every frame of the run inside
+// one stretch of recorded data. Its gains are constants then, and a frame is
+// a read and four products. Adds into sink, or stores there. Returns false
+// (and changes nothing) when the voice is not that steady.
+bool renderSteadyVoice(PolyPhonyMaster& pp, Voice& v, int count, const RunConstants& k, double* sink, bool add)
+{
+    if (v.startDelay > 0.0 || (v.slideHeld == kSlideHeld && v.kind == kKindSolo))
+        return false;
+    const double level = v.level;
+    double swellGain = 1.0;
+    if (level < kSwellLevel) {
+        if (!(v.swellPos >= double(kSwellTableSize - 1)))
+            return false;
+        swellGain = pp.swellTable[kSwellTableSize - 1];
+    }
+    double envelopeGain = 1.0;
+    switch (v.envState) {
+    case kEnvAttack:
+        if (!(v.attackPos >= double(kAttackTableSize - 1)))
+            return false;
+        envelopeGain = pp.attackTable[kAttackTableSize - 1];
+        break;
+    case kEnvFadeIn:
+        if (!(v.attackPos >= double(kFadeInTableSize - 1)))
+            return false;
+        envelopeGain = pp.fadeInTable[kFadeInTableSize - 1];
+        break;
+    case kEnvRelease:
+    case kEnvFastRelease:
+        return false;
+    default:
+        break;
+    }
+
+    const SampleView view = viewOf(v);
+    const double step = (k.bend + v.rate) * k.ratio;  // what advancePosition adds
+    double p = v.position;
+    if (view.head == nullptr || !(step > 0.0) || !(p >= 0.0))
+        return false;
+    // Where the run ends, with room for the rounding of the repeated steps.
+    const double last = p + double(count + 1) * step * 1.000001 + 1.0;
+    const int32_t h = view.headLength;
+    const int16_t* data;
+    bool inHead;
+    if (p >= double(h - 1) && (h < kHeadLength || p >= double(view.tailLength))) {
+        // Past the end of the recording: silence, while the voice moves on.
+        for (int f = 0; f < count; ++f) {
+            if (!add)
+                sink[f] = 0.0;
+            p += step;
+        }
+        v.position = p;
+        return true;
+    }
+    if (last < double(h - 1)) {
+        data = view.head;
+        inHead = true;
+    } else if (v.tailEntered != 0.0 && view.tail != nullptr && p >= double(h - 1) && last < double(view.tailLength)) {
+        data = view.tail - h / 2;  // the tail's element for file frame i
+        inHead = false;
+    } else {
+        return false;
+    }
+
+    const double half = v.chordArticulation != kNoArticulation ? 0.5 : 1.0;
+    for (int f = 0; f < count; ++f) {
+        const int32_t i = int32_t(p);
+        const double fr = p - double(i);
+        double w = (1.0 - fr) * double(data[i]) + fr * double(data[i + 1]);
+        w *= half;
+        const double out = w * swellGain * envelopeGain * level * kSampleOutputScale;
+        if (add)
+            sink[f] += out;
+        else
+            sink[f] = out;
+        p += step;
+    }
+
+    v.position = p;
+    if (inHead)
+        v.tailEntered = 0.0;
+    if (level < kSwellLevel)
+        v.swellPos = double(kSwellTableSize - 1);
+    if (v.envState == kEnvAttack) {
+        v.attackPos = double(kAttackTableSize - 1);
+        v.attackGain = envelopeGain;
+    } else if (v.envState == kEnvFadeIn) {
+        v.attackPos = double(kFadeInTableSize - 1);
+        v.fastReleasePos = 0.0;
+        v.attackGain = envelopeGain;
+    }
+    return true;
+}
+
 // A sample voice over the run, moved on after each frame as stepStepper
 // would. Plain voices leave their output in out; filtered ones leave what
 // the boost stage needs.
-void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, bool filtered)
+void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, bool filtered, double* sink,
+                       bool add)
 {
     Voice& v = pp.voices[n];
     RunBuffers& b = pp.run;
@@ -114,7 +210,6 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     FilterDesign design{sh.filterK, sh.b0, sh.b1, sh.b2, sh.a1, sh.a2};
     bool designed = false;
 
-    double* out = b.out[n];
     double* pre = b.preBoost[n];
     double* swell = b.swell[n];
     double* env = b.envelope[n];
@@ -207,7 +302,11 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
             env[f] = m2;
             boosted[f] = throughBoost ? 1 : 0;
         } else {
-            out[f] = w * m1 * m2 * startLevel * kSampleOutputScale;
+            const double o = w * m1 * m2 * startLevel * kSampleOutputScale;
+            if (add)
+                sink[f] += o;
+            else
+                sink[f] = o;
         }
         if (freed)
             break;
@@ -240,7 +339,8 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     if (freed) {
         pp.resetVoice(n);
         for (int g = f + 1; g < count; ++g) {
-            out[g] = 0.0;
+            if (!add)
+                sink[g] = 0.0;
             pre[g] = swell[g] = env[g] = 0.0;
             boosted[g] = 0;
         }
@@ -257,7 +357,13 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         renderWarp = k.warp;
     }
     const double here = double(at);
-    bool contributes[kNumVoices] = {};
+    // Voices add straight into the mix while no filtered voice came before
+    // them; from the first filtered voice on they wait in their buffers, so
+    // that every frame still sums in voice order.
+    for (int f = 0; f < count; ++f)
+        mix[f] = 0.0;
+    bool direct = true;
+    bool buffered[kNumVoices] = {};
     int filtered[kNumVoices];
     double filteredLevel[kNumVoices];
     int filteredCount = 0;
@@ -268,25 +374,32 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         const bool mixes = isSample ? v.guitarNote != nullptr && !(here < v.blockOffset) && v.active != 0
                                     : v.active != 0 && here >= v.blockOffset;
         const bool steps = v.active != 0 && !(v.blockOffset > here);
-        if (mixes && isSample) {
-            const bool isFiltered = isFilteredVoice(v);
+        if (mixes && isSample && isFilteredVoice(v)) {
+            direct = false;
+            buffered[n] = true;
             filteredLevel[n] = v.level;
-            renderSampleVoice(*this, n, count, k, isFiltered);
-            contributes[n] = true;
-            if (isFiltered)
-                filtered[filteredCount++] = n;
+            filtered[filteredCount++] = n;
+            renderSampleVoice(*this, n, count, k, true, run.out[n], false);
+            continue;
+        }
+        double* sink = direct ? mix : run.out[n];
+        buffered[n] = mixes && !direct;
+        if (mixes && isSample) {
+            if (!renderSteadyVoice(*this, v, count, k, sink, direct))
+                renderSampleVoice(*this, n, count, k, false, sink, direct);
         } else if (mixes) {
             // Pinch harmonics (five sines a frame) and palm noises render
             // frame by frame; their advance is the stepper's.
-            double* out = run.out[n];
             const double phaseStep = v.kind == kKindPinch ? pinchPhaseStep(k.sampleRate, v.note, k.bend) : 0.0;
             for (int f = 0; f < count; ++f) {
-                if (v.active == 0) {
-                    out[f] = 0.0;
-                    continue;
-                }
-                out[f] = v.kind == kKindPinch ? getSamplePinch(n, k.sampleRate, k.releaseScale, k.bend)
-                                              : getSamplePalmCutOff(n, k.sampleRate, k.releaseScale);
+                double out = 0.0;
+                if (v.active != 0)
+                    out = v.kind == kKindPinch ? getSamplePinch(n, k.sampleRate, k.releaseScale, k.bend)
+                                               : getSamplePalmCutOff(n, k.sampleRate, k.releaseScale);
+                if (direct)
+                    sink[f] += out;
+                else
+                    sink[f] = out;
                 if (v.active == 0)
                     continue;
                 if (v.startDelay > 0.0) {
@@ -298,7 +411,6 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
                     v.position = advancePosition(v.position, k.bend, v.rate, k.ratio);
                 }
             }
-            contributes[n] = true;
         } else if (steps) {
             // Active but not heard (a sample voice without a note): it still moves.
             for (int f = 0; f < count; ++f) {
@@ -329,10 +441,8 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         NoteShaper::setBoostMemory(cap);
     }
 
-    for (int f = 0; f < count; ++f)
-        mix[f] = 0.0;
     for (int n = 0; n < kNumVoices; ++n)
-        if (contributes[n]) {
+        if (buffered[n]) {
             const double* out = run.out[n];
             for (int f = 0; f < count; ++f)
                 mix[f] += out[f];
