@@ -25,11 +25,15 @@ struct RunConstants {
 
 struct RunBuffers {
     alignas(16) double out[kNumVoices][kMaxRunFrames];
-    // Filtered voices: the biquad's output (or the plain sample while the
-    // filter waits), the swell and envelope factors that follow the boost,
-    // and whether the frame goes through the boost at all.
+    // Filtered voices: the filter's input, the swell and envelope factors
+    // that follow the boost, and whether the frame goes through the filter
+    // and the boost at all.
     alignas(16) double preBoost[kNumVoices][kMaxRunFrames];
     alignas(16) double swell[kNumVoices][kMaxRunFrames];
     alignas(16) double envelope[kNumVoices][kMaxRunFrames];
     uint8_t boosted[kNumVoices][kMaxRunFrames];
+    // The filter's design at each frame (b1 is 2 b0, b2 is b0).
+    alignas(16) double b0[kNumVoices][kMaxRunFrames];
+    alignas(16) double a1[kNumVoices][kMaxRunFrames];
+    alignas(16) double a2[kNumVoices][kMaxRunFrames];
 };

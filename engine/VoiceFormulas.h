@@ -88,10 +88,18 @@ inline double biquad(double b0, double b1, double b2, double a1, double a2, doub
     return b0 * w + b1 * in1 + b2 * in2 - a1 * out1 - a2 * out2;
 }
 
+// The boost's memory as every call finds it: a value that is not finite
+// (it never is, with the bounded input below) starts again from 0.
+inline double sanitiseBoostMemory(double cap)
+{
+    return std::isfinite(cap) ? cap : 0.0;
+}
+
 // Bass boost: a one-pole low shelf whose memory leaks slowly (600 of every
 // 601 parts stay), added back three times over, then hard-clipped to
-// [-1, 1]. cap is the memory, shared by every voice of the process.
-inline double bassBoost(double x, double& cap)
+// [-1, 1]. cap is the memory, shared by every voice of the process, and
+// finite (sanitiseBoostMemory).
+inline double bassBoostFinite(double x, double& cap)
 {
     // Far beyond anything a voice sends (full scale is 1); the output clips
     // at 1 anyway, and the bound keeps 600 x cap from overflowing.
@@ -104,21 +112,24 @@ inline double bassBoost(double x, double& cap)
         x = kInputLimit;
     else if (x < -kInputLimit)
         x = -kInputLimit;
-    if (!std::isfinite(cap))
-        cap = 0.0;
     cap = (x + 600.0 * cap) * (1.0 / 601.0);
-    const double v = (x + 3.0 * cap) * 1.0;
-    if (v > 1.0)
-        return 1.0;
-    if (v <= -1.0)
-        return -1.0;
-    return v;
+    double v = (x + 3.0 * cap) * 1.0;
+    // Clipped without a branch: the signal decides it, so a branch would
+    // be guessed wrong half the time on a loud note.
+    v = v < 1.0 ? v : 1.0;
+    return v > -1.0 ? v : -1.0;
+}
+
+inline double bassBoost(double x, double& cap)
+{
+    cap = sanitiseBoostMemory(cap);
+    return bassBoostFinite(x, cap);
 }
 
 // A filter output y at full scale through the boost, back at full scale.
 inline double boostFullScale(double y, double& cap)
 {
-    return double(float(kFullScale * bassBoost(y * (1.0 / kFullScale), cap)));
+    return double(float(kFullScale * bassBoostFinite(y * (1.0 / kFullScale), cap)));
 }
 
 // Envelope table steps: the next position, clamped to its table.

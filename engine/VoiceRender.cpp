@@ -103,7 +103,7 @@ double PolyPhonyMaster::getSample(int voice, float sampleRate, double releaseSca
 
     // 2. Filtered voices: the cutoff falls while the note rings.
     if (!waiting && isFilteredVoice(v)) {
-        double cap = NoteShaper::boostMemory();
+        double cap = sanitiseBoostMemory(NoteShaper::boostMemory());
         w = boostFullScale(filterFrame(v.shaper, w, e, renderWarp), cap);
         NoteShaper::setBoostMemory(cap);
     }

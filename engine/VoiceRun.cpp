@@ -206,11 +206,18 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     double attackGain = v.attackGain;
     NoteShaper& sh = v.shaper;
     double cutoff = sh.cutoff;
-    double in1 = sh.inPrev1, in2 = sh.inPrev2, out1 = sh.outPrev1, out2 = sh.outPrev2;
     FilterDesign design{sh.filterK, sh.b0, sh.b1, sh.b2, sh.a1, sh.a2};
     bool designed = false;
+    // The last two designs: a cutoff that has glided to its floor swings
+    // between two values for good.
+    double memoCutoff[2] = {std::nan(""), std::nan("")};
+    FilterDesign memo[2] = {design, design};
+    int memoNext = 0;
 
     double* pre = b.preBoost[n];
+    double* b0s = b.b0[n];
+    double* a1s = b.a1[n];
+    double* a2s = b.a2[n];
     double* swell = b.swell[n];
     double* env = b.envelope[n];
     uint8_t* boosted = b.boosted[n];
@@ -225,22 +232,25 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
         if (chord)
             w *= 0.5;
 
+        // The filter's design for this frame; its biquad runs with the
+        // boost, frame by frame across the voices.
         bool throughBoost = false;
         if (filtered && !waiting) {
-            design = designFromWarp(cutoff * k.warp);
+            if (cutoff == memoCutoff[0]) {
+                design = memo[0];
+            } else if (cutoff == memoCutoff[1]) {
+                design = memo[1];
+            } else {
+                design = designFromWarp(cutoff * k.warp);
+                memoCutoff[memoNext] = cutoff;
+                memo[memoNext] = design;
+                memoNext ^= 1;
+            }
             designed = true;
             cutoff = glideCutoff(cutoff, k.step, loFq, hiFq, attack);
-            double y = biquad(design.b0, design.b1, design.b2, design.a1, design.a2, w, in1, in2, out1, out2);
-            if (!std::isfinite(y)) {
-                y = 0.0;
-                w = 0.0;
-                in1 = in2 = out1 = out2 = 0.0;
-            }
-            in2 = in1;
-            in1 = w;
-            out2 = out1;
-            out1 = y;
-            w = y;
+            b0s[f] = design.b0;
+            a1s[f] = design.a1;
+            a2s[f] = design.a2;
             throughBoost = true;
         }
 
@@ -331,10 +341,6 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
         if (designed)
             sh.storeDesign(design);
         sh.cutoff = cutoff;
-        sh.inPrev1 = in1;
-        sh.inPrev2 = in2;
-        sh.outPrev1 = out1;
-        sh.outPrev2 = out2;
     }
     if (freed) {
         pp.resetVoice(n);
@@ -426,19 +432,54 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         }
     }
 
-    // The shared boost, frame by frame and voice by voice as it always ran.
+    // The filtered voices' biquads and the shared boost, frame by frame and
+    // voice by voice as the boost always ran. The biquads of different
+    // voices overlap while the boost's memory carries from one to the next.
     if (filteredCount > 0) {
-        double cap = NoteShaper::boostMemory();
+        double in1[kNumVoices], in2[kNumVoices], out1[kNumVoices], out2[kNumVoices];
+        for (int j = 0; j < filteredCount; ++j) {
+            const NoteShaper& sh = voices[filtered[j]].shaper;
+            in1[j] = sh.inPrev1, in2[j] = sh.inPrev2, out1[j] = sh.outPrev1, out2[j] = sh.outPrev2;
+        }
+        double cap = sanitiseBoostMemory(NoteShaper::boostMemory());
         for (int f = 0; f < count; ++f) {
             for (int j = 0; j < filteredCount; ++j) {
                 const int n = filtered[j];
                 double w = run.preBoost[n][f];
-                if (run.boosted[n][f] != 0)
-                    w = boostFullScale(w, cap);
-                run.out[n][f] = w * run.swell[n][f] * run.envelope[n][f] * filteredLevel[n] * kSampleOutputScale;
+                if (run.boosted[n][f] != 0) {
+                    const double b0 = run.b0[n][f];
+                    double y = biquad(b0, 2.0 * b0, b0, run.a1[n][f], run.a2[n][f], w, in1[j], in2[j], out1[j], out2[j]);
+                    if (!std::isfinite(y)) {
+                        // Never let a broken value ring on in this voice or
+                        // reach the shared boost.
+                        y = 0.0;
+                        w = 0.0;
+                        in1[j] = in2[j] = out1[j] = out2[j] = 0.0;
+                    }
+                    in2[j] = in1[j];
+                    in1[j] = w;
+                    out2[j] = out1[j];
+                    out1[j] = y;
+                    w = boostFullScale(y, cap);
+                }
+                run.out[n][f] = w;
             }
         }
         NoteShaper::setBoostMemory(cap);
+        // What follows the boost, voice by voice.
+        for (int j = 0; j < filteredCount; ++j) {
+            const int n = filtered[j];
+            double* out = run.out[n];
+            const double* swell = run.swell[n];
+            const double* env = run.envelope[n];
+            const double level = filteredLevel[n];
+            for (int f = 0; f < count; ++f)
+                out[f] = out[f] * swell[f] * env[f] * level * kSampleOutputScale;
+        }
+        for (int j = 0; j < filteredCount; ++j) {
+            NoteShaper& sh = voices[filtered[j]].shaper;
+            sh.inPrev1 = in1[j], sh.inPrev2 = in2[j], sh.outPrev1 = out1[j], sh.outPrev2 = out2[j];
+        }
     }
 
     for (int n = 0; n < kNumVoices; ++n)
