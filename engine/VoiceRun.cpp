@@ -80,33 +80,107 @@ inline double readSample(const SampleView& s, double& p, double& tailEntered)
 
 namespace {
 
-// A plain voice that holds still: no start delay, no slide timer, its swell
-// and envelope at the ends of their tables, every frame of the run inside
-// one stretch of recorded data. Its gains are constants then, and a frame is
-// a read and four products. Adds into sink, or stores there. Returns false
-// (and changes nothing) when the voice is not that steady.
-bool renderSteadyVoice(PolyPhonyMaster& pp, Voice& v, int count, const RunConstants& k, double* sink, bool add)
+// The filter of a steady filtered voice over the run: designs from the
+// gliding cutoff, the last two remembered (a cutoff at its floor swings
+// between two values for good).
+struct SteadyFilter {
+    explicit SteadyFilter(const NoteShaper& sh)
+        : cutoff(sh.cutoff),
+          loFq(double(float(sh.loFq))),
+          hiFq(double(float(sh.hiFq))),
+          attack(double(float(sh.attack))),
+          last{sh.filterK, sh.b0, sh.b1, sh.b2, sh.a1, sh.a2}
+    {
+    }
+
+    void frame(const RunConstants& k, double* b0, double* a1, double* a2, int f)
+    {
+        if (cutoff == memoCutoff[0]) {
+            last = memo[0];
+        } else if (cutoff == memoCutoff[1]) {
+            last = memo[1];
+        } else {
+            last = designFromWarp(cutoff * k.warp);
+            memoCutoff[next] = cutoff;
+            memo[next] = last;
+            next ^= 1;
+        }
+        cutoff = glideCutoff(cutoff, k.step, loFq, hiFq, attack);
+        b0[f] = last.b0;
+        a1[f] = last.a1;
+        a2[f] = last.a2;
+    }
+
+    double cutoff;
+    double loFq, hiFq, attack;
+    FilterDesign last;
+    double memoCutoff[2] = {std::nan(""), std::nan("")};
+    FilterDesign memo[2] = {};
+    int next = 0;
+};
+
+// The frames of a steady voice: a read (none past the end of the data) and
+// either four products (plain) or what the filter and boost stage takes.
+template <bool Filtered, bool HasData>
+double steadyFrames(PolyPhonyMaster& pp, int n, const int16_t* data, double p, double step, double half, double gains[2],
+                    double level, int count, const RunConstants& k, double* sink, bool add, SteadyFilter* filter)
 {
+    RunBuffers& b = pp.run;
+    for (int f = 0; f < count; ++f) {
+        double w = 0.0;
+        if (HasData) {
+            const int32_t i = int32_t(p);
+            const double fr = p - double(i);
+            w = (1.0 - fr) * double(data[i]) + fr * double(data[i + 1]);
+        }
+        w *= half;
+        if (Filtered) {
+            b.preBoost[n][f] = w;
+            b.swell[n][f] = gains[0];
+            b.envelope[n][f] = gains[1];
+            b.boosted[n][f] = 1;
+            filter->frame(k, b.b0[n], b.a1[n], b.a2[n], f);
+        } else {
+            const double out = w * gains[0] * gains[1] * level * kSampleOutputScale;
+            if (add)
+                sink[f] += out;
+            else
+                sink[f] = out;
+        }
+        p += step;
+    }
+    return p;
+}
+
+// A voice that holds still: no start delay, no slide timer, its swell and
+// envelope at the ends of their tables, every frame of the run inside one
+// stretch of recorded data or past its end. Its gains are constants then.
+// Plain voices add into sink (or store there); filtered ones leave what the
+// boost stage takes. Returns false (and changes nothing) when the voice is
+// not that steady.
+bool renderSteadyVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, bool filtered, double* sink,
+                       bool add)
+{
+    Voice& v = pp.voices[n];
     if (v.startDelay > 0.0 || (v.slideHeld == kSlideHeld && v.kind == kKindSolo))
         return false;
     const double level = v.level;
-    double swellGain = 1.0;
+    double gains[2] = {1.0, 1.0};  // swell, envelope
     if (level < kSwellLevel) {
         if (!(v.swellPos >= double(kSwellTableSize - 1)))
             return false;
-        swellGain = pp.swellTable[kSwellTableSize - 1];
+        gains[0] = pp.swellTable[kSwellTableSize - 1];
     }
-    double envelopeGain = 1.0;
     switch (v.envState) {
     case kEnvAttack:
         if (!(v.attackPos >= double(kAttackTableSize - 1)))
             return false;
-        envelopeGain = pp.attackTable[kAttackTableSize - 1];
+        gains[1] = pp.attackTable[kAttackTableSize - 1];
         break;
     case kEnvFadeIn:
         if (!(v.attackPos >= double(kFadeInTableSize - 1)))
             return false;
-        envelopeGain = pp.fadeInTable[kFadeInTableSize - 1];
+        gains[1] = pp.fadeInTable[kFadeInTableSize - 1];
         break;
     case kEnvRelease:
     case kEnvFastRelease:
@@ -123,40 +197,35 @@ bool renderSteadyVoice(PolyPhonyMaster& pp, Voice& v, int count, const RunConsta
     // Where the run ends, with room for the rounding of the repeated steps.
     const double last = p + double(count + 1) * step * 1.000001 + 1.0;
     const int32_t h = view.headLength;
-    const int16_t* data;
-    bool inHead;
+    const int16_t* data = nullptr;
+    bool inHead = false;
     if (p >= double(h - 1) && (h < kHeadLength || p >= double(view.tailLength))) {
         // Past the end of the recording: silence, while the voice moves on.
-        for (int f = 0; f < count; ++f) {
-            if (!add)
-                sink[f] = 0.0;
-            p += step;
-        }
-        v.position = p;
-        return true;
-    }
-    if (last < double(h - 1)) {
+    } else if (last < double(h - 1)) {
         data = view.head;
         inHead = true;
     } else if (v.tailEntered != 0.0 && view.tail != nullptr && p >= double(h - 1) && last < double(view.tailLength)) {
         data = view.tail - h / 2;  // the tail's element for file frame i
-        inHead = false;
     } else {
         return false;
     }
 
     const double half = v.chordArticulation != kNoArticulation ? 0.5 : 1.0;
-    for (int f = 0; f < count; ++f) {
-        const int32_t i = int32_t(p);
-        const double fr = p - double(i);
-        double w = (1.0 - fr) * double(data[i]) + fr * double(data[i + 1]);
-        w *= half;
-        const double out = w * swellGain * envelopeGain * level * kSampleOutputScale;
-        if (add)
-            sink[f] += out;
-        else
-            sink[f] = out;
-        p += step;
+    if (filtered) {
+        SteadyFilter filter(v.shaper);
+        p = data != nullptr ? steadyFrames<true, true>(pp, n, data, p, step, half, gains, level, count, k, sink, add, &filter)
+                            : steadyFrames<true, false>(pp, n, data, p, step, half, gains, level, count, k, sink, add, &filter);
+        v.shaper.storeDesign(filter.last);
+        v.shaper.cutoff = filter.cutoff;
+    } else if (data != nullptr) {
+        p = steadyFrames<false, true>(pp, n, data, p, step, half, gains, level, count, k, sink, add, nullptr);
+    } else {
+        // Silent and unfiltered: only the position moves.
+        for (int f = 0; f < count; ++f) {
+            if (!add)
+                sink[f] = 0.0;
+            p += step;
+        }
     }
 
     v.position = p;
@@ -166,11 +235,11 @@ bool renderSteadyVoice(PolyPhonyMaster& pp, Voice& v, int count, const RunConsta
         v.swellPos = double(kSwellTableSize - 1);
     if (v.envState == kEnvAttack) {
         v.attackPos = double(kAttackTableSize - 1);
-        v.attackGain = envelopeGain;
+        v.attackGain = gains[1];
     } else if (v.envState == kEnvFadeIn) {
         v.attackPos = double(kFadeInTableSize - 1);
         v.fastReleasePos = 0.0;
-        v.attackGain = envelopeGain;
+        v.attackGain = gains[1];
     }
     return true;
 }
@@ -385,13 +454,14 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
             buffered[n] = true;
             filteredLevel[n] = v.level;
             filtered[filteredCount++] = n;
-            renderSampleVoice(*this, n, count, k, true, run.out[n], false);
+            if (!renderSteadyVoice(*this, n, count, k, true, run.out[n], false))
+                renderSampleVoice(*this, n, count, k, true, run.out[n], false);
             continue;
         }
         double* sink = direct ? mix : run.out[n];
         buffered[n] = mixes && !direct;
         if (mixes && isSample) {
-            if (!renderSteadyVoice(*this, v, count, k, sink, direct))
+            if (!renderSteadyVoice(*this, n, count, k, false, sink, direct))
                 renderSampleVoice(*this, n, count, k, false, sink, direct);
         } else if (mixes) {
             // Pinch harmonics (five sines a frame) and palm noises render
