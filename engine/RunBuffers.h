@@ -9,7 +9,7 @@
 
 // The longest run of frames rendered at once: its buffers stay in the
 // first-level cache.
-constexpr int kMaxRunFrames = 256;
+constexpr int kMaxRunFrames = 128;
 
 // What a run renders with, worked out once per run.
 struct RunConstants {
@@ -23,17 +23,21 @@ struct RunConstants {
     double timerStep;     // a slide controller's timer step
 };
 
+// What a filtered voice leaves for the filter-and-boost stage at one frame:
+// the filter's input, its design (b1 is 2 b0, b2 is b0), the swell and
+// envelope factors that follow the boost, and whether the frame goes
+// through the filter and the boost at all.
+struct FilteredFrame {
+    double input;
+    double b0, a1, a2;
+    double swell, envelope;
+    double output;  // after the boost
+    uint8_t boosted;
+};
+
 struct RunBuffers {
     alignas(16) double out[kNumVoices][kMaxRunFrames];
-    // Filtered voices: the filter's input, the swell and envelope factors
-    // that follow the boost, and whether the frame goes through the filter
-    // and the boost at all.
-    alignas(16) double preBoost[kNumVoices][kMaxRunFrames];
-    alignas(16) double swell[kNumVoices][kMaxRunFrames];
-    alignas(16) double envelope[kNumVoices][kMaxRunFrames];
-    uint8_t boosted[kNumVoices][kMaxRunFrames];
-    // The filter's design at each frame (b1 is 2 b0, b2 is b0).
-    alignas(16) double b0[kNumVoices][kMaxRunFrames];
-    alignas(16) double a1[kNumVoices][kMaxRunFrames];
-    alignas(16) double a2[kNumVoices][kMaxRunFrames];
+    // Frame by frame, then filtered voice by filtered voice: the order in
+    // which the boost stage reads them.
+    FilteredFrame filtered[kMaxRunFrames][kNumVoices];
 };

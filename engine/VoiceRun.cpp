@@ -93,7 +93,7 @@ struct SteadyFilter {
     {
     }
 
-    void frame(const RunConstants& k, double* b0, double* a1, double* a2, int f)
+    void frame(const RunConstants& k, FilteredFrame& ff)
     {
         if (cutoff == memoCutoff[0]) {
             last = memo[0];
@@ -106,9 +106,9 @@ struct SteadyFilter {
             next ^= 1;
         }
         cutoff = glideCutoff(cutoff, k.step, loFq, hiFq, attack);
-        b0[f] = last.b0;
-        a1[f] = last.a1;
-        a2[f] = last.a2;
+        ff.b0 = last.b0;
+        ff.a1 = last.a1;
+        ff.a2 = last.a2;
     }
 
     double cutoff;
@@ -122,8 +122,9 @@ struct SteadyFilter {
 // The frames of a steady voice: a read (none past the end of the data) and
 // either four products (plain) or what the filter and boost stage takes.
 template <bool Filtered, bool HasData>
-double steadyFrames(PolyPhonyMaster& pp, int n, const int16_t* data, double p, double step, double half, double gains[2],
-                    double level, int count, const RunConstants& k, double* sink, bool add, SteadyFilter* filter)
+double steadyFrames(PolyPhonyMaster& pp, int slot, const int16_t* data, double p, double step, double half,
+                    double gains[2], double level, int count, const RunConstants& k, double* sink, bool add,
+                    SteadyFilter* filter)
 {
     RunBuffers& b = pp.run;
     for (int f = 0; f < count; ++f) {
@@ -135,11 +136,12 @@ double steadyFrames(PolyPhonyMaster& pp, int n, const int16_t* data, double p, d
         }
         w *= half;
         if (Filtered) {
-            b.preBoost[n][f] = w;
-            b.swell[n][f] = gains[0];
-            b.envelope[n][f] = gains[1];
-            b.boosted[n][f] = 1;
-            filter->frame(k, b.b0[n], b.a1[n], b.a2[n], f);
+            FilteredFrame& ff = b.filtered[f][slot];
+            ff.input = w;
+            ff.swell = gains[0];
+            ff.envelope = gains[1];
+            ff.boosted = 1;
+            filter->frame(k, ff);
         } else {
             const double out = w * gains[0] * gains[1] * level * kSampleOutputScale;
             if (add)
@@ -158,7 +160,7 @@ double steadyFrames(PolyPhonyMaster& pp, int n, const int16_t* data, double p, d
 // Plain voices add into sink (or store there); filtered ones leave what the
 // boost stage takes. Returns false (and changes nothing) when the voice is
 // not that steady.
-bool renderSteadyVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, bool filtered, double* sink,
+bool renderSteadyVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, int filteredSlot, double* sink,
                        bool add)
 {
     Voice& v = pp.voices[n];
@@ -211,14 +213,16 @@ bool renderSteadyVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     }
 
     const double half = v.chordArticulation != kNoArticulation ? 0.5 : 1.0;
-    if (filtered) {
+    const int slot = filteredSlot;
+    if (slot >= 0) {
         SteadyFilter filter(v.shaper);
-        p = data != nullptr ? steadyFrames<true, true>(pp, n, data, p, step, half, gains, level, count, k, sink, add, &filter)
-                            : steadyFrames<true, false>(pp, n, data, p, step, half, gains, level, count, k, sink, add, &filter);
+        p = data != nullptr
+                ? steadyFrames<true, true>(pp, slot, data, p, step, half, gains, level, count, k, sink, add, &filter)
+                : steadyFrames<true, false>(pp, slot, data, p, step, half, gains, level, count, k, sink, add, &filter);
         v.shaper.storeDesign(filter.last);
         v.shaper.cutoff = filter.cutoff;
     } else if (data != nullptr) {
-        p = steadyFrames<false, true>(pp, n, data, p, step, half, gains, level, count, k, sink, add, nullptr);
+        p = steadyFrames<false, true>(pp, slot, data, p, step, half, gains, level, count, k, sink, add, nullptr);
     } else {
         // Silent and unfiltered: only the position moves.
         for (int f = 0; f < count; ++f) {
@@ -247,9 +251,10 @@ bool renderSteadyVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
 // A sample voice over the run, moved on after each frame as stepStepper
 // would. Plain voices leave their output in out; filtered ones leave what
 // the boost stage needs.
-void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, bool filtered, double* sink,
+void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, int filteredSlot, double* sink,
                        bool add)
 {
+    const bool filtered = filteredSlot >= 0;
     Voice& v = pp.voices[n];
     RunBuffers& b = pp.run;
     const SampleView view = viewOf(v);
@@ -283,13 +288,8 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     FilterDesign memo[2] = {design, design};
     int memoNext = 0;
 
-    double* pre = b.preBoost[n];
-    double* b0s = b.b0[n];
-    double* a1s = b.a1[n];
-    double* a2s = b.a2[n];
-    double* swell = b.swell[n];
-    double* env = b.envelope[n];
-    uint8_t* boosted = b.boosted[n];
+    // Filtered voices: this voice's entries, one frame apart.
+    FilteredFrame* ff = filtered ? &b.filtered[0][filteredSlot] : nullptr;
 
     int f = 0;
     bool freed = false;
@@ -317,9 +317,9 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
             }
             designed = true;
             cutoff = glideCutoff(cutoff, k.step, loFq, hiFq, attack);
-            b0s[f] = design.b0;
-            a1s[f] = design.a1;
-            a2s[f] = design.a2;
+            ff[f * kNumVoices].b0 = design.b0;
+            ff[f * kNumVoices].a1 = design.a1;
+            ff[f * kNumVoices].a2 = design.a2;
             throughBoost = true;
         }
 
@@ -376,10 +376,11 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
             m1 = m2 = 0.0;  // the frame gives 0; so does a product with 0
 
         if (filtered) {
-            pre[f] = w;
-            swell[f] = m1;
-            env[f] = m2;
-            boosted[f] = throughBoost ? 1 : 0;
+            FilteredFrame& e = ff[f * kNumVoices];
+            e.input = w;
+            e.swell = m1;
+            e.envelope = m2;
+            e.boosted = throughBoost ? 1 : 0;
         } else {
             const double o = w * m1 * m2 * startLevel * kSampleOutputScale;
             if (add)
@@ -414,10 +415,13 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     if (freed) {
         pp.resetVoice(n);
         for (int g = f + 1; g < count; ++g) {
-            if (!add)
+            if (filtered) {
+                FilteredFrame& e = ff[g * kNumVoices];
+                e.input = e.swell = e.envelope = 0.0;
+                e.boosted = 0;
+            } else if (!add) {
                 sink[g] = 0.0;
-            pre[g] = swell[g] = env[g] = 0.0;
-            boosted[g] = 0;
+            }
         }
     }
 }
@@ -452,17 +456,18 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         if (mixes && isSample && isFilteredVoice(v)) {
             direct = false;
             buffered[n] = true;
-            filteredLevel[n] = v.level;
+            filteredLevel[filteredCount] = v.level;
+            const int slot = filteredCount;
             filtered[filteredCount++] = n;
-            if (!renderSteadyVoice(*this, n, count, k, true, run.out[n], false))
-                renderSampleVoice(*this, n, count, k, true, run.out[n], false);
+            if (!renderSteadyVoice(*this, n, count, k, slot, nullptr, false))
+                renderSampleVoice(*this, n, count, k, slot, nullptr, false);
             continue;
         }
         double* sink = direct ? mix : run.out[n];
         buffered[n] = mixes && !direct;
         if (mixes && isSample) {
-            if (!renderSteadyVoice(*this, n, count, k, false, sink, direct))
-                renderSampleVoice(*this, n, count, k, false, sink, direct);
+            if (!renderSteadyVoice(*this, n, count, k, -1, sink, direct))
+                renderSampleVoice(*this, n, count, k, -1, sink, direct);
         } else if (mixes) {
             // Pinch harmonics (five sines a frame) and palm noises render
             // frame by frame; their advance is the stepper's.
@@ -513,12 +518,12 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         }
         double cap = sanitiseBoostMemory(NoteShaper::boostMemory());
         for (int f = 0; f < count; ++f) {
+            FilteredFrame* frame = run.filtered[f];
             for (int j = 0; j < filteredCount; ++j) {
-                const int n = filtered[j];
-                double w = run.preBoost[n][f];
-                if (run.boosted[n][f] != 0) {
-                    const double b0 = run.b0[n][f];
-                    double y = biquad(b0, 2.0 * b0, b0, run.a1[n][f], run.a2[n][f], w, in1[j], in2[j], out1[j], out2[j]);
+                FilteredFrame& e = frame[j];
+                double w = e.input;
+                if (e.boosted != 0) {
+                    double y = biquad(e.b0, 2.0 * e.b0, e.b0, e.a1, e.a2, w, in1[j], in2[j], out1[j], out2[j]);
                     if (!std::isfinite(y)) {
                         // Never let a broken value ring on in this voice or
                         // reach the shared boost.
@@ -532,32 +537,28 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
                     out1[j] = y;
                     w = boostFullScale(y, cap);
                 }
-                run.out[n][f] = w;
+                e.output = w * e.swell * e.envelope * filteredLevel[j] * kSampleOutputScale;
             }
         }
         NoteShaper::setBoostMemory(cap);
-        // What follows the boost, voice by voice.
-        for (int j = 0; j < filteredCount; ++j) {
-            const int n = filtered[j];
-            double* out = run.out[n];
-            const double* swell = run.swell[n];
-            const double* env = run.envelope[n];
-            const double level = filteredLevel[n];
-            for (int f = 0; f < count; ++f)
-                out[f] = out[f] * swell[f] * env[f] * level * kSampleOutputScale;
-        }
         for (int j = 0; j < filteredCount; ++j) {
             NoteShaper& sh = voices[filtered[j]].shaper;
             sh.inPrev1 = in1[j], sh.inPrev2 = in2[j], sh.outPrev1 = out1[j], sh.outPrev2 = out2[j];
         }
     }
 
-    for (int n = 0; n < kNumVoices; ++n)
-        if (buffered[n]) {
+    int slot = 0;
+    for (int n = 0; n < kNumVoices; ++n) {
+        if (slot < filteredCount && filtered[slot] == n) {
+            for (int f = 0; f < count; ++f)
+                mix[f] += run.filtered[f][slot].output;
+            ++slot;
+        } else if (buffered[n]) {
             const double* out = run.out[n];
             for (int f = 0; f < count; ++f)
                 mix[f] += out[f];
         }
+    }
 }
 
 void ZendrasilMaster::renderVoices(int sample, int frames, int hammer, int portamentoOn, double dynamics, double* mix)
