@@ -8,8 +8,10 @@
 // 2^28; driveAtan is within one unit in the last place of glibc's atan.
 // The polynomials are near-minimax fits made by tools/make-drive-polynomials.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace drivemath {
 
@@ -74,12 +76,15 @@ inline double driveSin(double x)
     if (ax <= kQuarterPi)
         return ax < 0x1p-26 ? x : sinKernel(x, 0.0);
     if (!(ax < kExactLimit)) {
-        if (!(ax <= 1.79e308))
+        if (!std::isfinite(x))
             return x - x;  // not a number, or infinite
-        // Far beyond any signal: whole turns off by plain arithmetic; the
-        // phase is not exact, but every build still agrees.
-        const double turns = double(int64_t(x / kTwoPiHi));
-        x = (x - turns * kTwoPiHi) - turns * kTwoPiLo;
+        // Far beyond any signal: whole turns off by plain arithmetic, each
+        // pass 2^52 times smaller; the phase is not exact, but every build
+        // still agrees.
+        while (!(absolute(x) < kExactLimit)) {
+            const double turns = std::trunc(x / kTwoPiHi);
+            x = (x - turns * kTwoPiHi) - turns * kTwoPiLo;
+        }
         return driveSin(x);
     }
     // Quarter turns off, with the remainder kept as hi + lo.
@@ -162,5 +167,143 @@ inline double driveAtan(double x)
     const double r = kHi[id] - ((t * (s1 + s2) - kLo[id]) - t);
     return x < 0.0 ? -r : r;
 }
+
+// Two values at once with SSE2, giving the same bits as the functions above
+// lane by lane: the same operations in the same order, the quarter turn and
+// the reduction band chosen by masks instead of branches (a signal picks a
+// new one almost every frame, and a guessed branch would miss most times).
+namespace pair {
+
+inline __m128d select(__m128d mask, __m128d a, __m128d b)
+{
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+
+inline __m128d absolute(__m128d v)
+{
+    return _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+}
+
+inline __m128d sinKernel(__m128d x, __m128d y)
+{
+    const __m128d z = _mm_mul_pd(x, x);
+    const __m128d v = _mm_mul_pd(z, x);
+    __m128d r = _mm_add_pd(_mm_set1_pd(-0x1.ae600b02b6262p-26), _mm_mul_pd(z, _mm_set1_pd(0x1.5e0b19f8b1451p-33)));
+    r = _mm_add_pd(_mm_set1_pd(0x1.71de37968a100p-19), _mm_mul_pd(z, r));
+    r = _mm_add_pd(_mm_set1_pd(-0x1.a01a019e83aaep-13), _mm_mul_pd(z, r));
+    r = _mm_add_pd(_mm_set1_pd(0x1.1111111110bb2p-7), _mm_mul_pd(z, r));
+    // x - ((z (0.5 y - v r) - y) - v S1)
+    const __m128d inner = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(0.5), y), _mm_mul_pd(v, r));
+    const __m128d t = _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(z, inner), y), _mm_mul_pd(v, _mm_set1_pd(-0x1.5555555555555p-3)));
+    return _mm_sub_pd(x, t);
+}
+
+inline __m128d cosKernel(__m128d x, __m128d y)
+{
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d z = _mm_mul_pd(x, x);
+    __m128d r = _mm_add_pd(_mm_set1_pd(0x1.1eeb68e93b64cp-29), _mm_mul_pd(z, _mm_set1_pd(-0x1.907da367a37cbp-37)));
+    r = _mm_add_pd(_mm_set1_pd(-0x1.27e4fa17da09ep-22), _mm_mul_pd(z, r));
+    r = _mm_add_pd(_mm_set1_pd(0x1.a01a019f4eb01p-16), _mm_mul_pd(z, r));
+    r = _mm_add_pd(_mm_set1_pd(-0x1.6c16c16c16967p-10), _mm_mul_pd(z, r));
+    r = _mm_mul_pd(z, _mm_add_pd(_mm_set1_pd(0x1.5555555555555p-5), _mm_mul_pd(z, r)));
+    const __m128d hz = _mm_mul_pd(_mm_set1_pd(0.5), z);
+    const __m128d w = _mm_sub_pd(one, hz);
+    // w + (((1 - w) - hz) + (z r - x y))
+    const __m128d tail = _mm_add_pd(_mm_sub_pd(_mm_sub_pd(one, w), hz), _mm_sub_pd(_mm_mul_pd(z, r), _mm_mul_pd(x, y)));
+    return _mm_add_pd(w, tail);
+}
+
+inline __m128d driveSin(__m128d x)
+{
+    const __m128d ax = absolute(x);
+    if (_mm_movemask_pd(_mm_cmplt_pd(ax, _mm_set1_pd(0x1p28))) != 3) {
+        // Far out or not finite: lane by lane.
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, x);
+        return _mm_set_pd(drivemath::driveSin(lanes[1]), drivemath::driveSin(lanes[0]));
+    }
+    const __m128d shift = _mm_set1_pd(0x1.8p52);
+    // Within a quarter turn of 0 the count is 0, as the one-value form has it.
+    const __m128d near = _mm_cmple_pd(ax, _mm_set1_pd(0x1.921fb54442d18p-1));
+    const __m128d n = _mm_andnot_pd(
+        near, _mm_sub_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(0x1.45f306dc9c883p-1)), shift), shift));
+    const __m128d r = _mm_sub_pd(x, _mm_mul_pd(n, _mm_set1_pd(0x1.921fb5p+0)));
+    __m128d w = _mm_mul_pd(n, _mm_set1_pd(0x1.110b46p-26));
+    const __m128d hi = _mm_sub_pd(r, w);
+    __m128d bv = _mm_sub_pd(hi, r);
+    __m128d lo = _mm_add_pd(_mm_sub_pd(r, _mm_sub_pd(hi, bv)), _mm_sub_pd(_mm_xor_pd(w, _mm_set1_pd(-0.0)), bv));
+    w = _mm_mul_pd(n, _mm_set1_pd(0x1.1a6263p-54));
+    const __m128d hi2 = _mm_sub_pd(hi, w);
+    bv = _mm_sub_pd(hi2, hi);
+    lo = _mm_add_pd(lo, _mm_add_pd(_mm_sub_pd(hi, _mm_sub_pd(hi2, bv)), _mm_sub_pd(_mm_xor_pd(w, _mm_set1_pd(-0.0)), bv)));
+    lo = _mm_sub_pd(lo, _mm_mul_pd(n, _mm_set1_pd(0x1.8a2e03707344ap-81)));
+    const __m128d y0 = _mm_add_pd(hi2, lo);
+    const __m128d y1 = _mm_add_pd(_mm_sub_pd(hi2, y0), lo);
+    const __m128d s = sinKernel(y0, y1);
+    const __m128d c = cosKernel(y0, y1);
+    // The quarter turn: odd ones take the cosine, the upper two the minus sign.
+    const __m128i q = _mm_cvttpd_epi32(n);
+    const __m128i odd = _mm_and_si128(q, _mm_set1_epi32(1));
+    const __m128i upper = _mm_and_si128(q, _mm_set1_epi32(2));
+    const __m128d useCos = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_cmpeq_epi32(odd, _mm_set1_epi32(1)), 0x50));
+    const __m128d negate = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_cmpeq_epi32(upper, _mm_set1_epi32(2)), 0x50));
+    __m128d v = select(useCos, c, s);
+    v = _mm_xor_pd(v, _mm_and_pd(negate, _mm_set1_pd(-0.0)));
+    // The smallest values are their own sine (and keep the sign of a zero).
+    return select(_mm_cmplt_pd(ax, _mm_set1_pd(0x1p-26)), x, v);
+}
+
+inline __m128d driveAtan(__m128d x)
+{
+    const __m128d ax = absolute(x);
+    // Lanes the bands below do not cover: not a number, huge, tiny.
+    const __m128d ordinary = _mm_and_pd(_mm_cmplt_pd(ax, _mm_set1_pd(0x1p66)), _mm_cmpge_pd(ax, _mm_set1_pd(0x1p-27)));
+    if (_mm_movemask_pd(ordinary) != 3) {
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, x);
+        return _mm_set_pd(drivemath::driveAtan(lanes[1]), drivemath::driveAtan(lanes[0]));
+    }
+    // The band as a number 0..4 (below 7/16, then around 1/2, 1, 3/2 and
+    // beyond): t = (ax m + c) / (ax d + e), the same operations as each
+    // band's own formula.
+    alignas(16) static const double kNumScale[5] = {1.0, 2.0, 1.0, 1.0, 0.0};
+    alignas(16) static const double kNumAdd[5] = {0.0, -1.0, -1.0, -1.5, -1.0};
+    alignas(16) static const double kDenScale[5] = {0.0, 1.0, 1.0, 1.5, 1.0};
+    alignas(16) static const double kDenAdd[5] = {1.0, 2.0, 1.0, 1.0, 0.0};
+    alignas(16) static const double kHiOf[5] = {0.0, 0x1.dac670561bb4fp-2, 0x1.921fb54442d18p-1, 0x1.f730bd281f69bp-1,
+                                                0x1.921fb54442d18p+0};
+    alignas(16) static const double kLoOf[5] = {0.0, 0x1.a2b7f222f65e2p-56, 0x1.1a62633145c07p-55,
+                                                0x1.007887af0cbbdp-56, 0x1.1a62633145c07p-54};
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, ax);
+    auto band = [](double a) { return int(a >= 0.4375) + int(a >= 0.6875) + int(a >= 1.1875) + int(a >= 2.4375); };
+    const int b0 = band(lanes[0]);
+    const int b1 = band(lanes[1]);
+    const __m128d num = _mm_add_pd(_mm_mul_pd(ax, _mm_set_pd(kNumScale[b1], kNumScale[b0])), _mm_set_pd(kNumAdd[b1], kNumAdd[b0]));
+    const __m128d den = _mm_add_pd(_mm_mul_pd(ax, _mm_set_pd(kDenScale[b1], kDenScale[b0])), _mm_set_pd(kDenAdd[b1], kDenAdd[b0]));
+    const __m128d t = _mm_div_pd(num, den);
+    const __m128d z = _mm_mul_pd(t, t);
+    const __m128d w = _mm_mul_pd(z, z);
+    __m128d s1 = _mm_add_pd(_mm_set1_pd(0x1.9c616e7e61a95p-5), _mm_mul_pd(w, _mm_set1_pd(0x1.1f7e7048b0a6fp-6)));
+    s1 = _mm_add_pd(_mm_set1_pd(0x1.10ed20cc03917p-4), _mm_mul_pd(w, s1));
+    s1 = _mm_add_pd(_mm_set1_pd(0x1.745cff64fb1e8p-4), _mm_mul_pd(w, s1));
+    s1 = _mm_add_pd(_mm_set1_pd(0x1.24924923b09bfp-3), _mm_mul_pd(w, s1));
+    s1 = _mm_mul_pd(z, _mm_add_pd(_mm_set1_pd(0x1.5555555555554p-2), _mm_mul_pd(w, s1)));
+    __m128d s2 = _mm_add_pd(_mm_set1_pd(-0x1.df0bad09fa62cp-5), _mm_mul_pd(w, _mm_set1_pd(-0x1.35dd3ba3a06adp-5)));
+    s2 = _mm_add_pd(_mm_set1_pd(-0x1.3b1161c0261b4p-4), _mm_mul_pd(w, s2));
+    s2 = _mm_add_pd(_mm_set1_pd(-0x1.c71c71366bfc2p-4), _mm_mul_pd(w, s2));
+    s2 = _mm_mul_pd(w, _mm_add_pd(_mm_set1_pd(-0x1.9999999998863p-3), _mm_mul_pd(w, s2)));
+    const __m128d sum = _mm_add_pd(s1, s2);
+    // hi - ((t s - lo) - t); in the first band hi and lo are 0, which gives
+    // t - t s to the bit.
+    const __m128d hi = _mm_set_pd(kHiOf[b1], kHiOf[b0]);
+    const __m128d lo = _mm_set_pd(kLoOf[b1], kLoOf[b0]);
+    const __m128d r = _mm_sub_pd(hi, _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(t, sum), lo), t));
+    // The sign of x back on.
+    return _mm_xor_pd(r, _mm_and_pd(x, _mm_set1_pd(-0.0)));
+}
+
+}  // namespace pair
 
 }  // namespace drivemath

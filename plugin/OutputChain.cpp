@@ -56,9 +56,7 @@ void equaliseRun(EqHolder& holder, double* q, int count)
 void driveRun(EqHolder& holder, double gain, double* q, int count)
 {
     outputchain::Drive d(holder);
-    for (int i = 0; i < count; ++i)
-        if (q[i] != 0.0)
-            q[i] = d.frame(gain, q[i]);
+    d.run(gain, q, count);
     d.storeTo(holder);
 }
 

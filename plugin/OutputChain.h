@@ -125,6 +125,41 @@ struct Drive {
         return q * (1.0 - gain) + gain * (0.9 * a + 0.5 * s) * 4.5;
     }
 
+    // Frames of q that are exactly 0 pass unchanged.
+    void run(double gain, double* q, int count)
+    {
+        int i = 0;
+        for (; i < count && !settled; ++i)
+            if (q[i] != 0.0)
+                q[i] = frame(gain, q[i]);
+        // Settled: two frames at a time, the same arithmetic lane by lane.
+        const __m128d x = _mm_set1_pd(curve);
+        const __m128d atanX = _mm_set1_pd(curveAtan);
+        const __m128d g = _mm_set1_pd(gain);
+        const __m128d keep = _mm_set1_pd(1.0 - gain);
+        for (; i + 1 < count; i += 2) {
+            const __m128d v = _mm_loadu_pd(q + i);
+            const __m128d a = _mm_div_pd(drivemath::pair::driveAtan(_mm_mul_pd(v, x)), atanX);
+            const __m128d u = _mm_cvtps_pd(_mm_cvtpd_ps(drivemath::pair::driveSin(_mm_mul_pd(_mm_set1_pd(6.481), v))));
+            const __m128d u2 = _mm_mul_pd(u, u);
+            const __m128d u3 = _mm_mul_pd(u, u2);
+            const __m128d u5 = _mm_mul_pd(u3, u2);
+            const __m128d u7 = _mm_mul_pd(u5, u2);
+            const __m128d u9 = _mm_mul_pd(u7, u2);
+            __m128d s = _mm_add_pd(u, _mm_mul_pd(u3, _mm_set1_pd(double(0.16666667f))));
+            s = _mm_add_pd(s, _mm_mul_pd(u5, _mm_set1_pd(double(0.075f))));
+            s = _mm_add_pd(s, _mm_mul_pd(u7, _mm_set1_pd(double(0.04464286f))));
+            s = _mm_add_pd(s, _mm_mul_pd(u9, _mm_set1_pd(double(0.030381944f))));
+            const __m128d shaped = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(0.9), a), _mm_mul_pd(_mm_set1_pd(0.5), s));
+            const __m128d out = _mm_add_pd(_mm_mul_pd(v, keep), _mm_mul_pd(_mm_mul_pd(g, shaped), _mm_set1_pd(4.5)));
+            const __m128d zero = _mm_cmpeq_pd(v, _mm_setzero_pd());
+            _mm_storeu_pd(q + i, drivemath::pair::select(zero, v, out));
+        }
+        for (; i < count; ++i)
+            if (q[i] != 0.0)
+                q[i] = frame(gain, q[i]);
+    }
+
     double curve, curveAtan;
     bool settled;
 };
