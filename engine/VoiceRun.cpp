@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <emmintrin.h>
 
 using namespace voiceformula;
 
@@ -119,70 +120,44 @@ struct SteadyFilter {
     int next = 0;
 };
 
-// The frames of a steady voice: a read (none past the end of the data) and
-// either four products (plain) or what the filter and boost stage takes.
-template <bool Filtered, bool HasData>
-double steadyFrames(PolyPhonyMaster& pp, int slot, const int16_t* data, double p, double step, double half,
-                    double gains[2], double level, int count, const RunConstants& k, double* sink, bool add,
-                    SteadyFilter* filter)
-{
-    RunBuffers& b = pp.run;
-    for (int f = 0; f < count; ++f) {
-        double w = 0.0;
-        if (HasData) {
-            const int32_t i = int32_t(p);
-            const double fr = p - double(i);
-            w = (1.0 - fr) * double(data[i]) + fr * double(data[i + 1]);
-        }
-        w *= half;
-        if (Filtered) {
-            FilteredFrame& ff = b.filtered[f][slot];
-            ff.input = w;
-            ff.swell = gains[0];
-            ff.envelope = gains[1];
-            ff.boosted = 1;
-            filter->frame(k, ff);
-        } else {
-            const double out = w * gains[0] * gains[1] * level * kSampleOutputScale;
-            if (add)
-                sink[f] += out;
-            else
-                sink[f] = out;
-        }
-        p += step;
-    }
-    return p;
-}
+// A voice that holds still over the run: no start delay, no slide timer,
+// its swell and envelope at the ends of their tables, every frame inside
+// one stretch of recorded data (or past its end). Its gains are constants.
+struct SteadyPlan {
+    int voice;
+    const int16_t* data;  // null past the end of the recording
+    double position;
+    double step;  // what advancePosition adds
+    double half;  // chord strings take half the head room
+    double gains[2];  // swell, envelope
+    double level;
+    bool inHead;
+};
 
-// A voice that holds still: no start delay, no slide timer, its swell and
-// envelope at the ends of their tables, every frame of the run inside one
-// stretch of recorded data or past its end. Its gains are constants then.
-// Plain voices add into sink (or store there); filtered ones leave what the
-// boost stage takes. Returns false (and changes nothing) when the voice is
-// not that steady.
-bool renderSteadyVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, int filteredSlot, double* sink,
-                       bool add)
+// False (and nothing changed) when the voice is not that steady.
+bool planSteady(const PolyPhonyMaster& pp, int n, int count, const RunConstants& k, SteadyPlan& plan)
 {
-    Voice& v = pp.voices[n];
+    const Voice& v = pp.voices[n];
     if (v.startDelay > 0.0 || (v.slideHeld == kSlideHeld && v.kind == kKindSolo))
         return false;
-    const double level = v.level;
-    double gains[2] = {1.0, 1.0};  // swell, envelope
-    if (level < kSwellLevel) {
+    plan.voice = n;
+    plan.level = v.level;
+    plan.gains[0] = plan.gains[1] = 1.0;
+    if (plan.level < kSwellLevel) {
         if (!(v.swellPos >= double(kSwellTableSize - 1)))
             return false;
-        gains[0] = pp.swellTable[kSwellTableSize - 1];
+        plan.gains[0] = pp.swellTable[kSwellTableSize - 1];
     }
     switch (v.envState) {
     case kEnvAttack:
         if (!(v.attackPos >= double(kAttackTableSize - 1)))
             return false;
-        gains[1] = pp.attackTable[kAttackTableSize - 1];
+        plan.gains[1] = pp.attackTable[kAttackTableSize - 1];
         break;
     case kEnvFadeIn:
         if (!(v.attackPos >= double(kFadeInTableSize - 1)))
             return false;
-        gains[1] = pp.fadeInTable[kFadeInTableSize - 1];
+        plan.gains[1] = pp.fadeInTable[kFadeInTableSize - 1];
         break;
     case kEnvRelease:
     case kEnvFastRelease:
@@ -192,60 +167,132 @@ bool renderSteadyVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     }
 
     const SampleView view = viewOf(v);
-    const double step = (k.bend + v.rate) * k.ratio;  // what advancePosition adds
-    double p = v.position;
-    if (view.head == nullptr || !(step > 0.0) || !(p >= 0.0))
+    plan.step = (k.bend + v.rate) * k.ratio;
+    const double p = v.position;
+    plan.position = p;
+    if (view.head == nullptr || !(plan.step > 0.0) || !(p >= 0.0))
         return false;
     // Where the run ends, with room for the rounding of the repeated steps.
-    const double last = p + double(count + 1) * step * 1.000001 + 1.0;
+    const double last = p + double(count + 1) * plan.step * 1.000001 + 1.0;
     const int32_t h = view.headLength;
-    const int16_t* data = nullptr;
-    bool inHead = false;
+    plan.data = nullptr;
+    plan.inHead = false;
     if (p >= double(h - 1) && (h < kHeadLength || p >= double(view.tailLength))) {
         // Past the end of the recording: silence, while the voice moves on.
     } else if (last < double(h - 1)) {
-        data = view.head;
-        inHead = true;
+        plan.data = view.head;
+        plan.inHead = true;
     } else if (v.tailEntered != 0.0 && view.tail != nullptr && p >= double(h - 1) && last < double(view.tailLength)) {
-        data = view.tail - h / 2;  // the tail's element for file frame i
+        plan.data = view.tail - h / 2;  // the tail's element for file frame i
     } else {
         return false;
     }
+    plan.half = v.chordArticulation != kNoArticulation ? 0.5 : 1.0;
+    return true;
+}
 
-    const double half = v.chordArticulation != kNoArticulation ? 0.5 : 1.0;
-    const int slot = filteredSlot;
-    if (slot >= 0) {
-        SteadyFilter filter(v.shaper);
-        p = data != nullptr
-                ? steadyFrames<true, true>(pp, slot, data, p, step, half, gains, level, count, k, sink, add, &filter)
-                : steadyFrames<true, false>(pp, slot, data, p, step, half, gains, level, count, k, sink, add, &filter);
-        v.shaper.storeDesign(filter.last);
-        v.shaper.cutoff = filter.cutoff;
-    } else if (data != nullptr) {
-        p = steadyFrames<false, true>(pp, slot, data, p, step, half, gains, level, count, k, sink, add, nullptr);
-    } else {
-        // Silent and unfiltered: only the position moves.
-        for (int f = 0; f < count; ++f) {
-            if (!add)
-                sink[f] = 0.0;
-            p += step;
-        }
-    }
-
-    v.position = p;
-    if (inHead)
+// What the frame renderer leaves in the voice after the run.
+void finishSteady(PolyPhonyMaster& pp, const SteadyPlan& plan, double position)
+{
+    Voice& v = pp.voices[plan.voice];
+    v.position = position;
+    if (plan.inHead)
         v.tailEntered = 0.0;
-    if (level < kSwellLevel)
+    if (plan.level < kSwellLevel)
         v.swellPos = double(kSwellTableSize - 1);
     if (v.envState == kEnvAttack) {
         v.attackPos = double(kAttackTableSize - 1);
-        v.attackGain = gains[1];
+        v.attackGain = plan.gains[1];
     } else if (v.envState == kEnvFadeIn) {
         v.attackPos = double(kFadeInTableSize - 1);
         v.fastReleasePos = 0.0;
-        v.attackGain = gains[1];
+        v.attackGain = plan.gains[1];
     }
-    return true;
+}
+
+inline double interpolate(const int16_t* data, double p)
+{
+    const int32_t i = int32_t(p);
+    const double fr = p - double(i);
+    return (1.0 - fr) * double(data[i]) + fr * double(data[i + 1]);
+}
+
+// A steady plain voice: adds into sink, or stores there.
+void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, double* sink, bool add)
+{
+    double p = plan.position;
+    for (int f = 0; f < count; ++f) {
+        double out = 0.0;
+        if (plan.data != nullptr)
+            out = interpolate(plan.data, p) * plan.half * plan.gains[0] * plan.gains[1] * plan.level *
+                  kSampleOutputScale;
+        if (add)
+            sink[f] += out;
+        else
+            sink[f] = out;
+        p += plan.step;
+    }
+    finishSteady(pp, plan, p);
+}
+
+// Two steady plain voices that follow each other in the mix, in the two
+// lanes of SSE2 registers: the same arithmetic lane by lane, the sum still
+// first plus a, then plus b.
+void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b, int count, double* sinkA,
+                   double* sinkB, bool add)
+{
+    __m128d p = _mm_set_pd(b.position, a.position);
+    const __m128d step = _mm_set_pd(b.step, a.step);
+    const __m128d half = _mm_set_pd(b.half, a.half);
+    const __m128d g0 = _mm_set_pd(b.gains[0], a.gains[0]);
+    const __m128d g1 = _mm_set_pd(b.gains[1], a.gains[1]);
+    const __m128d level = _mm_set_pd(b.level, a.level);
+    const __m128d scale = _mm_set1_pd(kSampleOutputScale);
+    const __m128d one = _mm_set1_pd(1.0);
+    const int16_t* da = a.data;
+    const int16_t* db = b.data;
+    for (int f = 0; f < count; ++f) {
+        const __m128i i = _mm_cvttpd_epi32(p);
+        const int ia = _mm_cvtsi128_si32(i);
+        const int ib = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+        const __m128d fr = _mm_sub_pd(p, _mm_cvtepi32_pd(i));
+        const __m128d s0 = _mm_set_pd(double(db[ib]), double(da[ia]));
+        const __m128d s1 = _mm_set_pd(double(db[ib + 1]), double(da[ia + 1]));
+        const __m128d w = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, fr), s0), _mm_mul_pd(fr, s1));
+        const __m128d out =
+            _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(w, half), g0), g1), level), scale);
+        if (add) {
+            sinkA[f] = (sinkA[f] + _mm_cvtsd_f64(out)) + _mm_cvtsd_f64(_mm_unpackhi_pd(out, out));
+        } else {
+            _mm_storel_pd(sinkA + f, out);
+            _mm_storeh_pd(sinkB + f, out);
+        }
+        p = _mm_add_pd(p, step);
+    }
+    alignas(16) double ends[2];
+    _mm_store_pd(ends, p);
+    finishSteady(pp, a, ends[0]);
+    finishSteady(pp, b, ends[1]);
+}
+
+// A steady filtered voice leaves what the filter-and-boost stage takes.
+void runSteadyFiltered(PolyPhonyMaster& pp, const SteadyPlan& plan, int slot, int count, const RunConstants& k)
+{
+    Voice& v = pp.voices[plan.voice];
+    SteadyFilter filter(v.shaper);
+    double p = plan.position;
+    for (int f = 0; f < count; ++f) {
+        FilteredFrame& ff = pp.run.filtered[f][slot];
+        ff.input = plan.data != nullptr ? interpolate(plan.data, p) * plan.half : 0.0 * plan.half;
+        ff.swell = plan.gains[0];
+        ff.envelope = plan.gains[1];
+        ff.boosted = 1;
+        filter.frame(k, ff);
+        p += plan.step;
+    }
+    v.shaper.storeDesign(filter.last);
+    v.shaper.cutoff = filter.cutoff;
+    finishSteady(pp, plan, p);
 }
 
 // A sample voice over the run, moved on after each frame as stepStepper
@@ -446,6 +493,16 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
     int filtered[kNumVoices];
     double filteredLevel[kNumVoices];
     int filteredCount = 0;
+    // A steady plain voice waits here for the next voice in the mix: when
+    // that one is steady and plain too, the two render side by side.
+    SteadyPlan pending;
+    bool hasPending = false;
+    double* pendingSink = nullptr;
+    auto flush = [&]() {
+        if (hasPending)
+            runSteadyPlain(*this, pending, count, pendingSink, direct);
+        hasPending = false;
+    };
 
     for (int n = 0; n < kNumVoices; ++n) {
         Voice& v = voices[n];
@@ -453,20 +510,41 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         const bool mixes = isSample ? v.guitarNote != nullptr && !(here < v.blockOffset) && v.active != 0
                                     : v.active != 0 && here >= v.blockOffset;
         const bool steps = v.active != 0 && !(v.blockOffset > here);
+        if (mixes)
+            buffered[n] = !direct;
         if (mixes && isSample && isFilteredVoice(v)) {
+            flush();
             direct = false;
             buffered[n] = true;
             filteredLevel[filteredCount] = v.level;
             const int slot = filteredCount;
             filtered[filteredCount++] = n;
-            if (!renderSteadyVoice(*this, n, count, k, slot, nullptr, false))
+            SteadyPlan plan;
+            if (planSteady(*this, n, count, k, plan))
+                runSteadyFiltered(*this, plan, slot, count, k);
+            else
                 renderSampleVoice(*this, n, count, k, slot, nullptr, false);
             continue;
         }
         double* sink = direct ? mix : run.out[n];
-        buffered[n] = mixes && !direct;
+        SteadyPlan plan;
+        if (mixes && isSample && planSteady(*this, n, count, k, plan) && plan.data != nullptr) {
+            if (hasPending) {
+                runSteadyPair(*this, pending, plan, count, pendingSink, sink, direct);
+                hasPending = false;
+            } else {
+                pending = plan;
+                pendingSink = sink;
+                hasPending = true;
+            }
+            continue;
+        }
+        if (mixes)
+            flush();
         if (mixes && isSample) {
-            if (!renderSteadyVoice(*this, n, count, k, -1, sink, direct))
+            if (planSteady(*this, n, count, k, plan))
+                runSteadyPlain(*this, plan, count, sink, direct);
+            else
                 renderSampleVoice(*this, n, count, k, -1, sink, direct);
         } else if (mixes) {
             // Pinch harmonics (five sines a frame) and palm noises render
@@ -506,6 +584,8 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
             }
         }
     }
+
+    flush();
 
     // The filtered voices' biquads and the shared boost, frame by frame and
     // voice by voice as the boost always ran. The biquads of different
