@@ -243,8 +243,8 @@ void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b
 {
     __m128d p = _mm_set_pd(b.position, a.position);
     const __m128d step = _mm_set_pd(b.step, a.step);
-    const __m128d half = _mm_set_pd(b.half, a.half);
-    const __m128d g0 = _mm_set_pd(b.gains[0], a.gains[0]);
+    // half is 1 or 1/2: w x half x swell is w x (half x swell) to the bit.
+    const __m128d g0 = _mm_set_pd(b.half * b.gains[0], a.half * a.gains[0]);
     const __m128d g1 = _mm_set_pd(b.gains[1], a.gains[1]);
     const __m128d level = _mm_set_pd(b.level, a.level);
     const __m128d scale = _mm_set1_pd(kSampleOutputScale);
@@ -259,8 +259,7 @@ void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b
         const __m128d s0 = _mm_set_pd(double(db[ib]), double(da[ia]));
         const __m128d s1 = _mm_set_pd(double(db[ib + 1]), double(da[ia + 1]));
         const __m128d w = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, fr), s0), _mm_mul_pd(fr, s1));
-        const __m128d out =
-            _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(w, half), g0), g1), level), scale);
+        const __m128d out = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(w, g0), g1), level), scale);
         if (add) {
             sinkA[f] = (sinkA[f] + _mm_cvtsd_f64(out)) + _mm_cvtsd_f64(_mm_unpackhi_pd(out, out));
         } else {

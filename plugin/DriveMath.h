@@ -266,22 +266,24 @@ inline __m128d driveAtan(__m128d x)
     }
     // The band as a number 0..4 (below 7/16, then around 1/2, 1, 3/2 and
     // beyond): t = (ax m + c) / (ax d + e), the same operations as each
-    // band's own formula.
-    alignas(16) static const double kNumScale[5] = {1.0, 2.0, 1.0, 1.0, 0.0};
-    alignas(16) static const double kNumAdd[5] = {0.0, -1.0, -1.0, -1.5, -1.0};
-    alignas(16) static const double kDenScale[5] = {0.0, 1.0, 1.0, 1.5, 1.0};
-    alignas(16) static const double kDenAdd[5] = {1.0, 2.0, 1.0, 1.0, 0.0};
-    alignas(16) static const double kHiOf[5] = {0.0, 0x1.dac670561bb4fp-2, 0x1.921fb54442d18p-1, 0x1.f730bd281f69bp-1,
-                                                0x1.921fb54442d18p+0};
-    alignas(16) static const double kLoOf[5] = {0.0, 0x1.a2b7f222f65e2p-56, 0x1.1a62633145c07p-55,
-                                                0x1.007887af0cbbdp-56, 0x1.1a62633145c07p-54};
-    alignas(16) double lanes[2];
-    _mm_store_pd(lanes, ax);
-    auto band = [](double a) { return int(a >= 0.4375) + int(a >= 0.6875) + int(a >= 1.1875) + int(a >= 2.4375); };
-    const int b0 = band(lanes[0]);
-    const int b1 = band(lanes[1]);
-    const __m128d num = _mm_add_pd(_mm_mul_pd(ax, _mm_set_pd(kNumScale[b1], kNumScale[b0])), _mm_set_pd(kNumAdd[b1], kNumAdd[b0]));
-    const __m128d den = _mm_add_pd(_mm_mul_pd(ax, _mm_set_pd(kDenScale[b1], kDenScale[b0])), _mm_set_pd(kDenAdd[b1], kDenAdd[b0]));
+    // band's own formula; each table row holds one band's pair of numbers.
+    alignas(16) static const double kNumerator[5][2] = {{1.0, 0.0}, {2.0, -1.0}, {1.0, -1.0}, {1.0, -1.5}, {0.0, -1.0}};
+    alignas(16) static const double kDenominator[5][2] = {{0.0, 1.0}, {1.0, 2.0}, {1.0, 1.0}, {1.5, 1.0}, {1.0, 0.0}};
+    alignas(16) static const double kCentre[5][2] = {{0.0, 0.0},
+                                                     {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
+                                                     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
+                                                     {0x1.f730bd281f69bp-1, 0x1.007887af0cbbdp-56},
+                                                     {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54}};
+    const int m1 = _mm_movemask_pd(_mm_cmpge_pd(ax, _mm_set1_pd(0.4375)));
+    const int m2 = _mm_movemask_pd(_mm_cmpge_pd(ax, _mm_set1_pd(0.6875)));
+    const int m3 = _mm_movemask_pd(_mm_cmpge_pd(ax, _mm_set1_pd(1.1875)));
+    const int m4 = _mm_movemask_pd(_mm_cmpge_pd(ax, _mm_set1_pd(2.4375)));
+    const int b0 = (m1 & 1) + (m2 & 1) + (m3 & 1) + (m4 & 1);
+    const int b1 = (m1 >> 1) + (m2 >> 1) + (m3 >> 1) + (m4 >> 1);
+    const __m128d n0 = _mm_load_pd(kNumerator[b0]), n1 = _mm_load_pd(kNumerator[b1]);
+    const __m128d d0 = _mm_load_pd(kDenominator[b0]), d1 = _mm_load_pd(kDenominator[b1]);
+    const __m128d num = _mm_add_pd(_mm_mul_pd(ax, _mm_unpacklo_pd(n0, n1)), _mm_unpackhi_pd(n0, n1));
+    const __m128d den = _mm_add_pd(_mm_mul_pd(ax, _mm_unpacklo_pd(d0, d1)), _mm_unpackhi_pd(d0, d1));
     const __m128d t = _mm_div_pd(num, den);
     const __m128d z = _mm_mul_pd(t, t);
     const __m128d w = _mm_mul_pd(z, z);
@@ -297,8 +299,9 @@ inline __m128d driveAtan(__m128d x)
     const __m128d sum = _mm_add_pd(s1, s2);
     // hi - ((t s - lo) - t); in the first band hi and lo are 0, which gives
     // t - t s to the bit.
-    const __m128d hi = _mm_set_pd(kHiOf[b1], kHiOf[b0]);
-    const __m128d lo = _mm_set_pd(kLoOf[b1], kLoOf[b0]);
+    const __m128d c0 = _mm_load_pd(kCentre[b0]), c1 = _mm_load_pd(kCentre[b1]);
+    const __m128d hi = _mm_unpacklo_pd(c0, c1);
+    const __m128d lo = _mm_unpackhi_pd(c0, c1);
     const __m128d r = _mm_sub_pd(hi, _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(t, sum), lo), t));
     // The sign of x back on.
     return _mm_xor_pd(r, _mm_and_pd(x, _mm_set1_pd(-0.0)));
