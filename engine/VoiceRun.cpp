@@ -280,6 +280,29 @@ void runSteadyFiltered(PolyPhonyMaster& pp, const SteadyPlan& plan, int slot, in
     Voice& v = pp.voices[plan.voice];
     SteadyFilter filter(v.shaper);
     double p = plan.position;
+    const double c0 = filter.cutoff;
+    const double c1 = glideCutoff(c0, k.step, filter.loFq, filter.hiFq, filter.attack);
+    if (glideCutoff(c1, k.step, filter.loFq, filter.hiFq, filter.attack) == c0) {
+        // At its floor the cutoff swings between two values for good: two
+        // designs serve the whole run.
+        const FilterDesign d[2] = {designFromWarp(c0 * k.warp), designFromWarp(c1 * k.warp)};
+        for (int f = 0; f < count; ++f) {
+            FilteredFrame& ff = pp.run.filtered[f][slot];
+            const FilterDesign& design = d[f & 1];
+            ff.input = plan.data != nullptr ? interpolate(plan.data, p) * plan.half : 0.0 * plan.half;
+            ff.b0 = design.b0;
+            ff.a1 = design.a1;
+            ff.a2 = design.a2;
+            ff.swell = plan.gains[0];
+            ff.envelope = plan.gains[1];
+            ff.boosted = 1;
+            p += plan.step;
+        }
+        v.shaper.storeDesign(d[(count - 1) & 1]);
+        v.shaper.cutoff = (count & 1) != 0 ? c1 : c0;
+        finishSteady(pp, plan, p);
+        return;
+    }
     for (int f = 0; f < count; ++f) {
         FilteredFrame& ff = pp.run.filtered[f][slot];
         ff.input = plan.data != nullptr ? interpolate(plan.data, p) * plan.half : 0.0 * plan.half;
