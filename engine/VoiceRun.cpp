@@ -618,28 +618,45 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
             const NoteShaper& sh = voices[filtered[j]].shaper;
             in1[j] = sh.inPrev1, in2[j] = sh.inPrev2, out1[j] = sh.outPrev1, out2[j] = sh.outPrev2;
         }
+        // The biquads first, frame by frame across the voices so that their
+        // chains overlap...
+        for (int f = 0; f < count; ++f) {
+            FilteredFrame* frame = run.filtered[f];
+            for (int j = 0; j < filteredCount; ++j) {
+                FilteredFrame& e = frame[j];
+                if (e.boosted == 0)
+                    continue;
+                double w = e.input;
+                double y = biquad(e.b0, 2.0 * e.b0, e.b0, e.a1, e.a2, w, in1[j], in2[j], out1[j], out2[j]);
+                if (!std::isfinite(y)) {
+                    // Never let a broken value ring on in this voice or reach
+                    // the shared boost.
+                    y = 0.0;
+                    w = 0.0;
+                    in1[j] = in2[j] = out1[j] = out2[j] = 0.0;
+                }
+                in2[j] = in1[j];
+                in1[j] = w;
+                out2[j] = out1[j];
+                out1[j] = y;
+                e.input = y;
+            }
+        }
+        // ...then the boost, whose one memory runs through them all, with
+        // nothing else in its way.
         double cap = sanitiseBoostMemory(NoteShaper::boostMemory());
         for (int f = 0; f < count; ++f) {
             FilteredFrame* frame = run.filtered[f];
             for (int j = 0; j < filteredCount; ++j) {
                 FilteredFrame& e = frame[j];
-                double w = e.input;
-                if (e.boosted != 0) {
-                    double y = biquad(e.b0, 2.0 * e.b0, e.b0, e.a1, e.a2, w, in1[j], in2[j], out1[j], out2[j]);
-                    if (!std::isfinite(y)) {
-                        // Never let a broken value ring on in this voice or
-                        // reach the shared boost.
-                        y = 0.0;
-                        w = 0.0;
-                        in1[j] = in2[j] = out1[j] = out2[j] = 0.0;
-                    }
-                    in2[j] = in1[j];
-                    in1[j] = w;
-                    out2[j] = out1[j];
-                    out1[j] = y;
-                    w = boostFullScale(y, cap);
-                }
-                e.output = w * e.swell * e.envelope * filteredLevel[j] * kSampleOutputScale;
+                e.output = e.boosted != 0 ? boostFullScale(e.input, cap) : e.input;
+            }
+        }
+        for (int f = 0; f < count; ++f) {
+            FilteredFrame* frame = run.filtered[f];
+            for (int j = 0; j < filteredCount; ++j) {
+                FilteredFrame& e = frame[j];
+                e.output = e.output * e.swell * e.envelope * filteredLevel[j] * kSampleOutputScale;
             }
         }
         NoteShaper::setBoostMemory(cap);

@@ -3,6 +3,7 @@
 #include "plugin/Conversions.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <iterator>
 
 namespace {
@@ -64,7 +65,47 @@ void echoRun(cwaveguide& line, double amount, double* q, int count)
 {
     const double delay = echoDelay(amount);
     int32_t w = line.writeIndex;
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    if (delay >= 4.0) {
+        // Two frames at a time: with the taps four or more frames back, the
+        // second frame reads nothing the first one writes.
+        float* buffer = line.buffer;
+        const __m128d ring = _mm_set1_pd(double(kEchoRingLength));
+        for (; i + 1 < count; i += 2) {
+            const int32_t w1 = w + 1 < kEchoRingLength ? w + 1 : 0;
+            __m128d h = _mm_sub_pd(_mm_set_pd(double(w1), double(w)), _mm_set1_pd(delay));
+            h = _mm_add_pd(h, _mm_and_pd(_mm_cmplt_pd(h, _mm_setzero_pd()), ring));
+            const __m128i n = _mm_cvttpd_epi32(h);
+            const __m128d f = _mm_sub_pd(_mm_cvtps_pd(_mm_cvtpd_ps(h)), _mm_cvtepi32_pd(n));
+            const int32_t n0 = _mm_cvtsi128_si32(n);
+            const int32_t n1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(n, 1));
+            auto tap = [buffer](int32_t at) {
+                return double(buffer[at < 0 ? at + kEchoRingLength : at >= kEchoRingLength ? at - kEchoRingLength : at]);
+            };
+            const __m128d ym1 = _mm_set_pd(tap(n1 - 1), tap(n0 - 1));
+            const __m128d y0 = _mm_set_pd(tap(n1), tap(n0));
+            const __m128d y1 = _mm_set_pd(tap(n1 + 1), tap(n0 + 1));
+            const __m128d y2 = _mm_set_pd(tap(n1 + 2), tap(n0 + 2));
+            // y0 + f ((y1 - ym1) 0.5 + f ((ym1 - 2.5 y0 + 2 y1 - 0.5 y2) + f ((y2 - ym1) 0.5 + (y0 - y1) 1.5)))
+            const __m128d c3 = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y2, ym1), _mm_set1_pd(0.5)),
+                                          _mm_mul_pd(_mm_sub_pd(y0, y1), _mm_set1_pd(1.5)));
+            const __m128d c2 = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(ym1, _mm_mul_pd(_mm_set1_pd(2.5), y0)),
+                                                     _mm_mul_pd(_mm_set1_pd(2.0), y1)),
+                                          _mm_mul_pd(_mm_set1_pd(0.5), y2));
+            const __m128d c1 = _mm_mul_pd(_mm_sub_pd(y1, ym1), _mm_set1_pd(0.5));
+            const __m128d y = _mm_add_pd(
+                y0, _mm_mul_pd(f, _mm_add_pd(c1, _mm_mul_pd(f, _mm_add_pd(c2, _mm_mul_pd(f, c3))))));
+            const __m128d out = _mm_add_pd(y, _mm_cvtps_pd(_mm_cvtpd_ps(_mm_loadu_pd(q + i))));
+            alignas(16) double outs[2];
+            _mm_store_pd(outs, out);
+            buffer[w] = float(kEchoFeedback * outs[0]);
+            buffer[w1] = float(kEchoFeedback * outs[1]);
+            q[i] = outs[0];
+            q[i + 1] = outs[1];
+            w = w1 + 1 < kEchoRingLength ? w1 + 1 : 0;
+        }
+    }
+    for (; i < count; ++i)
         q[i] = outputchain::echoFrame(line.buffer, w, delay, q[i]);
     line.writeIndex = w;
 }
