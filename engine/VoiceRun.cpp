@@ -81,9 +81,9 @@ inline double readSample(const SampleView& s, double& p, double& tailEntered)
 
 namespace {
 
-// The filter of a steady filtered voice over the run: designs from the
-// gliding cutoff, the last two remembered (a cutoff at its floor swings
-// between two values for good).
+// The filter of a filtered voice over the run: designs from the gliding
+// cutoff, the last two remembered (a cutoff at its floor swings between two
+// values for good).
 struct SteadyFilter {
     explicit SteadyFilter(const NoteShaper& sh)
         : cutoff(sh.cutoff),
@@ -332,9 +332,6 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     const double rate = v.rate;
     const double r = v.legato != 0 ? 0.0 : k.releaseScale;
     const int32_t state = v.envState;
-    const double loFq = double(float(v.shaper.loFq));
-    const double hiFq = double(float(v.shaper.hiFq));
-    const double attack = double(float(v.shaper.attack));
 
     double level = v.level;
     const double startLevel = level;
@@ -348,14 +345,8 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     double fastReleasePos = v.fastReleasePos;
     double attackGain = v.attackGain;
     NoteShaper& sh = v.shaper;
-    double cutoff = sh.cutoff;
-    FilterDesign design{sh.filterK, sh.b0, sh.b1, sh.b2, sh.a1, sh.a2};
+    SteadyFilter filter(sh);
     bool designed = false;
-    // The last two designs: a cutoff that has glided to its floor swings
-    // between two values for good.
-    double memoCutoff[2] = {std::nan(""), std::nan("")};
-    FilterDesign memo[2] = {design, design};
-    int memoNext = 0;
 
     // Filtered voices: this voice's entries, one frame apart.
     FilteredFrame* ff = filtered ? &b.filtered[0][filteredSlot] : nullptr;
@@ -374,21 +365,8 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
         // boost, frame by frame across the voices.
         bool throughBoost = false;
         if (filtered && !waiting) {
-            if (cutoff == memoCutoff[0]) {
-                design = memo[0];
-            } else if (cutoff == memoCutoff[1]) {
-                design = memo[1];
-            } else {
-                design = designFromWarp(cutoff * k.warp);
-                memoCutoff[memoNext] = cutoff;
-                memo[memoNext] = design;
-                memoNext ^= 1;
-            }
+            filter.frame(k, ff[f * kNumVoices]);
             designed = true;
-            cutoff = glideCutoff(cutoff, k.step, loFq, hiFq, attack);
-            ff[f * kNumVoices].b0 = design.b0;
-            ff[f * kNumVoices].a1 = design.a1;
-            ff[f * kNumVoices].a2 = design.a2;
             throughBoost = true;
         }
 
@@ -476,10 +454,9 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     v.fastReleasePos = fastReleasePos;
     v.attackGain = attackGain;
     v.level = level;
-    if (filtered) {
-        if (designed)
-            sh.storeDesign(design);
-        sh.cutoff = cutoff;
+    if (designed) {
+        sh.storeDesign(filter.last);
+        sh.cutoff = filter.cutoff;
     }
     if (freed) {
         pp.resetVoice(n);

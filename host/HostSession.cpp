@@ -384,6 +384,39 @@ int runBench(PluginEntryProc entry, const BenchOptions& options, FILE* out)
     return 0;
 }
 
+namespace {
+
+// The options render and bench share: --rate R, --block N, --param I=V.
+// 1: argv[i] and its value taken (i moved past them); 0: none of them;
+// -1: a --param that is not INDEX=VALUE.
+int takeSharedOption(int argc, char** argv, int& i, int& rate, int& block,
+                     std::vector<std::pair<int, float>>& parameters, FILE* out)
+{
+    const std::string arg = argv[i];
+    if (i + 1 >= argc)
+        return 0;
+    if (arg == "--rate") {
+        rate = std::atoi(argv[++i]);
+        return 1;
+    }
+    if (arg == "--block") {
+        block = std::atoi(argv[++i]);
+        return 1;
+    }
+    if (arg == "--param") {
+        std::pair<int, float> assignment;
+        if (!parseParameterAssignment(argv[++i], assignment)) {
+            std::fprintf(out, "error: --param wants INDEX=VALUE\n");
+            return -1;
+        }
+        parameters.push_back(assignment);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
 {
     if (argc < 1) {
@@ -406,24 +439,18 @@ int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
     if (command == "bench") {
         BenchOptions options;
         for (int i = 1; i < argc; ++i) {
+            const int shared = takeSharedOption(argc, argv, i, options.sampleRate, options.blockSize, options.parameters, out);
+            if (shared < 0)
+                return 2;
             const std::string arg = argv[i];
             const bool hasValue = i + 1 < argc;
-            if (arg == "--rate" && hasValue)
-                options.sampleRate = std::atoi(argv[++i]);
-            else if (arg == "--block" && hasValue)
-                options.blockSize = std::atoi(argv[++i]);
-            else if (arg == "--seconds" && hasValue)
+            if (shared > 0)
+                continue;
+            if (arg == "--seconds" && hasValue)
                 options.seconds = std::atof(argv[++i]);
             else if (arg == "--runs" && hasValue)
                 options.runs = std::atoi(argv[++i]);
-            else if (arg == "--param" && hasValue) {
-                std::pair<int, float> assignment;
-                if (!parseParameterAssignment(argv[++i], assignment)) {
-                    std::fprintf(out, "error: --param wants INDEX=VALUE\n");
-                    return 2;
-                }
-                options.parameters.push_back(assignment);
-            } else if (arg[0] != '-')
+            else if (arg[0] != '-')
                 options.keys.push_back(std::atoi(arg.c_str()));
             else {
                 std::fprintf(out, "usage: zhost bench DLL [--rate R] [--block N] [--seconds S] [--runs N] [--param I=V]... KEY...\n");
@@ -441,24 +468,17 @@ int runCommand(PluginEntryProc entry, int argc, char** argv, FILE* out)
         RenderOptions options;
         int positional = 0;
         for (int i = 1; i < argc; ++i) {
+            const int shared = takeSharedOption(argc, argv, i, options.sampleRate, options.blockSize, options.parameters, out);
+            if (shared < 0)
+                return 2;
             const std::string arg = argv[i];
             const bool hasValue = i + 1 < argc;
-            if (arg == "--rate" && hasValue)
-                options.sampleRate = std::atoi(argv[++i]);
-            else if (arg == "--block" && hasValue)
-                options.blockSize = std::atoi(argv[++i]);
-            else if (arg == "--tempo" && hasValue)
+            if (shared > 0)
+                continue;
+            if (arg == "--tempo" && hasValue)
                 options.tempo = std::atof(argv[++i]);
             else if (arg == "--tail" && hasValue)
                 options.tailSeconds = std::atof(argv[++i]);
-            else if (arg == "--param" && hasValue) {
-                std::pair<int, float> assignment;
-                if (!parseParameterAssignment(argv[++i], assignment)) {
-                    std::fprintf(out, "error: --param wants INDEX=VALUE\n");
-                    return 2;
-                }
-                options.parameters.push_back(assignment);
-            }
             else if (positional == 0 && ++positional)
                 options.midiPath = arg;
             else if (positional == 1 && ++positional)

@@ -22,85 +22,73 @@ struct Step {
     int frames = 0;
 };
 
-VstMidiEvent midiAt(uint8_t status, uint8_t data1, uint8_t data2, VstInt32 offset)
-{
-    VstMidiEvent e{};
-    e.type = kVstMidiType;
-    e.byteSize = sizeof(VstMidiEvent);
-    e.deltaFrames = offset;
-    e.midiData[0] = char(status);
-    e.midiData[1] = char(data1);
-    e.midiData[2] = char(data2);
-    return e;
-}
-
-// A session that plays what a guitarist plays: chords of every articulation
-// with strums, single notes with hammer-ons, pull-offs and slides in both
-// solo modes, pinch harmonics, palm noises, all notes off, pitch bend and
-// parameter moves; blocks of 1, 37, 64, 512 and 4096 frames with events at
-// odd offsets, and a sample-rate change now and then.
-std::vector<Step> makeSession(uint32_t seed, int blocks)
-{
-    std::mt19937 random(seed);
-    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    const int sizes[] = {1, 37, 64, 512, 4096};
-    std::vector<Step> steps;
-    std::vector<int> held;
-    for (int b = 0; b < blocks; ++b) {
-        const int frames = sizes[pick(0, 4)];
-        if (pick(0, 60) == 0) {
-            const float rates[] = {22050.0f, 44100.0f, 48000.0f, 96000.0f};
-            steps.push_back({Step::kRate, {}, 0, rates[pick(0, 3)], 0});
-        }
-        if (pick(0, 5) == 0) {
-            // Hammer, portamento, release, attack, filter glides, gain, echo,
-            // dynamics.
-            const int indices[] = {11, 12, 11, 12, 5, 0, 1, 2, 3, 6, 7, 14, 15};
-            const int index = indices[pick(0, 12)];
-            const float value = index == 11 || index == 12 ? float(pick(0, 1)) : float(pick(0, 100)) / 100.0f;
-            steps.push_back({Step::kParameter, {}, index, value, 0});
-        }
-        Step events{Step::kEvents, {}, 0, 0.0f, 0};
-        const int count = pick(0, 3) == 0 ? pick(1, 5) : 0;
-        for (int n = 0; n < count; ++n) {
-            const VstInt32 offset = VstInt32(pick(0, frames - 1));
-            const int what = pick(0, 99);
-            if (what < 14) {
-                // Key switches: articulation, strum, solo mode, fingering, frets.
-                const int keys[] = {12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 48, 52, 55, 59, 60, 61, 62, 63};
-                events.events.push_back(midiAt(0x90, uint8_t(keys[pick(0, 17)]), uint8_t(pick(1, 127)), offset));
-            } else if (what < 40) {
-                const int key = pick(24, 47);
-                held.push_back(key);
-                events.events.push_back(midiAt(0x90, uint8_t(key), uint8_t(pick(20, 127)), offset));
-            } else if (what < 66) {
-                const int key = pick(64, 107);
-                held.push_back(key);
-                events.events.push_back(midiAt(0x90, uint8_t(key), uint8_t(pick(20, 127)), offset));
-            } else if (what < 70) {
-                events.events.push_back(midiAt(0x90, uint8_t(pick(19, 20)), uint8_t(pick(30, 127)), offset));
-            } else if (what < 90 && !held.empty()) {
-                const size_t i = size_t(pick(0, int(held.size()) - 1));
-                events.events.push_back(midiAt(pick(0, 1) ? 0x80 : 0x90, uint8_t(held[i]), 0, offset));
-                held.erase(held.begin() + long(i));
-            } else if (what < 93) {
-                events.events.push_back(midiAt(0xB0, 123, 0, offset));
-                held.clear();
-            } else if (what < 97) {
-                events.events.push_back(midiAt(0xE0, uint8_t(pick(0, 127)), uint8_t(pick(0, 127)), offset));
-            } else {
-                events.events.push_back(midiAt(0xB0, uint8_t(pick(0, 1) ? 2 : 5), uint8_t(pick(0, 127)), offset));
-            }
-        }
-        if (!events.events.empty())
-            steps.push_back(events);
-        steps.push_back({Step::kRender, {}, 0, 0.0f, frames});
-    }
-    return steps;
-}
-
 class RunRenderer : public PluginFixture {
 protected:
+    // A session that plays what a guitarist plays: chords of every articulation
+    // with strums, single notes with hammer-ons, pull-offs and slides in both
+    // solo modes, pinch harmonics, palm noises, all notes off, pitch bend and
+    // parameter moves; blocks of 1, 37, 64, 512 and 4096 frames with events at
+    // odd offsets, and a sample-rate change now and then.
+    static std::vector<Step> makeSession(uint32_t seed, int blocks)
+    {
+        std::mt19937 random(seed);
+        auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const int sizes[] = {1, 37, 64, 512, 4096};
+        std::vector<Step> steps;
+        std::vector<int> held;
+        for (int b = 0; b < blocks; ++b) {
+            const int frames = sizes[pick(0, 4)];
+            if (pick(0, 60) == 0) {
+                const float rates[] = {22050.0f, 44100.0f, 48000.0f, 96000.0f};
+                steps.push_back({Step::kRate, {}, 0, rates[pick(0, 3)], 0});
+            }
+            if (pick(0, 5) == 0) {
+                // Hammer, portamento, release, attack, filter glides, gain, echo,
+                // dynamics.
+                const int indices[] = {11, 12, 11, 12, 5, 0, 1, 2, 3, 6, 7, 14, 15};
+                const int index = indices[pick(0, 12)];
+                const float value = index == 11 || index == 12 ? float(pick(0, 1)) : float(pick(0, 100)) / 100.0f;
+                steps.push_back({Step::kParameter, {}, index, value, 0});
+            }
+            Step events{Step::kEvents, {}, 0, 0.0f, 0};
+            const int count = pick(0, 3) == 0 ? pick(1, 5) : 0;
+            for (int n = 0; n < count; ++n) {
+                const VstInt32 offset = VstInt32(pick(0, frames - 1));
+                const int what = pick(0, 99);
+                if (what < 14) {
+                    // Key switches: articulation, strum, solo mode, fingering, frets.
+                    const int keys[] = {12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 48, 52, 55, 59, 60, 61, 62, 63};
+                    events.events.push_back(midi(0x90, uint8_t(keys[pick(0, 17)]), uint8_t(pick(1, 127)), offset));
+                } else if (what < 40) {
+                    const int key = pick(24, 47);
+                    held.push_back(key);
+                    events.events.push_back(midi(0x90, uint8_t(key), uint8_t(pick(20, 127)), offset));
+                } else if (what < 66) {
+                    const int key = pick(64, 107);
+                    held.push_back(key);
+                    events.events.push_back(midi(0x90, uint8_t(key), uint8_t(pick(20, 127)), offset));
+                } else if (what < 70) {
+                    events.events.push_back(midi(0x90, uint8_t(pick(19, 20)), uint8_t(pick(30, 127)), offset));
+                } else if (what < 90 && !held.empty()) {
+                    const size_t i = size_t(pick(0, int(held.size()) - 1));
+                    events.events.push_back(midi(pick(0, 1) ? 0x80 : 0x90, uint8_t(held[i]), 0, offset));
+                    held.erase(held.begin() + long(i));
+                } else if (what < 93) {
+                    events.events.push_back(midi(0xB0, 123, 0, offset));
+                    held.clear();
+                } else if (what < 97) {
+                    events.events.push_back(midi(0xE0, uint8_t(pick(0, 127)), uint8_t(pick(0, 127)), offset));
+                } else {
+                    events.events.push_back(midi(0xB0, uint8_t(pick(0, 1) ? 2 : 5), uint8_t(pick(0, 127)), offset));
+                }
+            }
+            if (!events.events.empty())
+                steps.push_back(events);
+            steps.push_back({Step::kRender, {}, 0, 0.0f, frames});
+        }
+        return steps;
+    }
+
     // Recordings shorter than a head (no loader threads, so both plug-ins
     // hear the same), long enough that sessions also run past their data.
     void writeBank() override { bank->writeFullBank(30000, 3000); }
@@ -157,11 +145,43 @@ protected:
     }
 };
 
+// Filtered chords and a filtered solo note held for seconds: the cutoffs
+// glide down to their floor, the voices settle, run past the end of their
+// recordings, bend, slide and let go.
+TEST_F(RunRenderer, EqualsTheReferenceOnLongHeldFilteredNotes)
+{
+    for (float rate : {44100.0f, 96000.0f}) {
+        SCOPED_TRACE(rate);
+        std::vector<Step> steps;
+        steps.push_back({Step::kRate, {}, 0, rate, 0});
+        steps.push_back({Step::kParameter, {}, 0, 0.6f, 0});  // Attack: a slower glide
+        steps.push_back({Step::kEvents, {midi(0x90, 15, 100), midi(0x90, 61, 100), midi(0x90, 28, 110, 5),
+                                         midi(0x90, 35, 120, 9), midi(0x90, 70, 90, 300)}, 0, 0.0f, 0});
+        auto hold = [&steps](int blocks) {
+            for (int b = 0; b < blocks; ++b)
+                steps.push_back({Step::kRender, {}, 0, 0.0f, 512});
+        };
+        hold(200);
+        steps.push_back({Step::kEvents, {midi(0xE0, 0, 80, 17), midi(0x90, 74, 100, 100)}, 0, 0.0f, 0});  // bend, slide
+        hold(400);
+        steps.push_back({Step::kEvents, {midi(0xB0, 123, 0, 211)}, 0, 0.0f, 0});
+        hold(100);
+        const std::vector<float> expected = play(steps, true);
+        const std::vector<float> actual = play(steps, false);
+        ASSERT_EQ(expected.size(), actual.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            differing += std::memcmp(&expected[i], &actual[i], sizeof(float)) != 0;
+        EXPECT_GT(peak(expected), 0.01);
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 TEST_F(RunRenderer, EqualsTheFrameByFrameReferenceOnRandomSessions)
 {
-    for (uint32_t seed = 1; seed <= 10; ++seed) {
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
         SCOPED_TRACE("session " + std::to_string(seed));
-        const std::vector<Step> steps = makeSession(seed, 160);
+        const std::vector<Step> steps = makeSession(seed, 200);
         const std::vector<float> expected = play(steps, true);
         const std::vector<float> actual = play(steps, false);
         ASSERT_EQ(expected.size(), actual.size());
