@@ -40,4 +40,12 @@ struct RunBuffers {
     // Frame by frame, then filtered voice by filtered voice: the order in
     // which the boost stage reads them.
     FilteredFrame filtered[kMaxRunFrames][kNumVoices];
+    // The filtered voices' biquad inputs and outputs of the last two frames
+    // (in1, in2, out1, out2) over the run, by filtered slot. These live here
+    // rather than on the stack, whose place (and so whether its addresses
+    // alias the frames' and stall the loads) changes from process to process.
+    double biquadState[4][kNumVoices];
+    // Which voice each filtered slot holds, and its level.
+    int filteredVoice[kNumVoices];
+    double filteredLevel[kNumVoices];
 };

@@ -489,8 +489,8 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         mix[f] = 0.0;
     bool direct = true;
     bool buffered[kNumVoices] = {};
-    int filtered[kNumVoices];
-    double filteredLevel[kNumVoices];
+    int* filtered = run.filteredVoice;
+    double* filteredLevel = run.filteredLevel;
     int filteredCount = 0;
     // A steady plain voice waits here for the next voice in the mix: when
     // that one is steady and plain too, the two render side by side.
@@ -590,7 +590,10 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
     // voice by voice as the boost always ran. The biquads of different
     // voices overlap while the boost's memory carries from one to the next.
     if (filteredCount > 0) {
-        double in1[kNumVoices], in2[kNumVoices], out1[kNumVoices], out2[kNumVoices];
+        double* in1 = run.biquadState[0];
+        double* in2 = run.biquadState[1];
+        double* out1 = run.biquadState[2];
+        double* out2 = run.biquadState[3];
         for (int j = 0; j < filteredCount; ++j) {
             const NoteShaper& sh = voices[filtered[j]].shaper;
             in1[j] = sh.inPrev1, in2[j] = sh.inPrev2, out1[j] = sh.outPrev1, out2[j] = sh.outPrev2;
