@@ -13,6 +13,10 @@ namespace platform {
 // Any thread.
 uint32_t tickCount();
 
+// An id of the calling thread, never 0, unlike that of any other live
+// thread. Any thread; allocates nothing, so the audio thread may ask.
+uintptr_t currentThreadId();
+
 // Gives the processor away for about ms milliseconds. Never on the audio
 // thread.
 void sleepMs(uint32_t ms);

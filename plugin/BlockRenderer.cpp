@@ -3,6 +3,7 @@
 
 #include "plugin/ZendrasilGuitar.h"
 
+#include "editor/Gui.h"
 #include "engine/SampleCache.h"
 #include "engine/ZendrasilMaster.h"
 #include "plugin/DenormalGuard.h"
@@ -54,6 +55,11 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
         if (engineAbsent) {
             updateGUI(false);
             return;
+        }
+        // Gone idle: the memory text shows the idle text at once.
+        if (!guiAbsent && gui->active) {
+            gui->active = false;
+            updateGUI(true);
         }
         if (engine != nullptr && idle > kReleaseTailsAfterMs && engineInstanceCount.load() == 1)
             releaseIdleTails(engine);
@@ -115,6 +121,9 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
         shiftNoteQueue(frames);
 
     updateGUI(false);
+    if (!guiAbsent && !gui->active)
+        gui->active = true;
+    updateGUI(false);
 }
 
 void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
@@ -123,9 +132,4 @@ void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
     // only keeps time.
     // Counted as an unsigned number: it wraps, it never overflows.
     riffPlayhead = int32_t(uint32_t(riffPlayhead) + uint32_t(sampleFrames));
-}
-
-void ZendrasilGuitar::updateGUI(bool)
-{
-    // The status push talks only to an open editor, and this build has none.
 }

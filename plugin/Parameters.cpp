@@ -3,9 +3,9 @@
 
 #include "plugin/ZendrasilGuitar.h"
 
+#include "editor/Gui.h"
 #include "engine/ZendrasilMaster.h"
 #include "plugin/Conversions.h"
-#include "vst/AEffEditor.h"
 
 #include <cmath>
 #include <cstring>
@@ -65,8 +65,8 @@ void ZendrasilGuitar::pushParameters()
 
 void ZendrasilGuitar::forwardToEditor(VstInt32 index, float value)
 {
-    if (!guiAbsent && editor != nullptr)
-        editor->setParameter(index, value);
+    if (!guiAbsent && gui != nullptr)
+        gui->setParameter(index, value);
 }
 
 void ZendrasilGuitar::pushParametersIfEngine()

@@ -1,5 +1,6 @@
 #include "plugin/ZendrasilGuitar.h"
 
+#include "editor/Gui.h"
 #include "engine/SampleCache.h"
 #include "engine/ZendrasilMaster.h"
 #include "midifile/MIDISong.h"
@@ -70,6 +71,12 @@ ZendrasilGuitar::~ZendrasilGuitar()
 
 void ZendrasilGuitar::initProcess()
 {
+    if (gui == nullptr && guiAbsent) {
+        // Registers itself as the editor, which the host then sees.
+        gui = new Gui(this);
+        guiAbsent = false;
+        gui->setStateObject(&state);
+    }
     if (engine == nullptr && engineAbsent && getSampleRate() > 0.0f) {
         buildEngine(getSampleRate());
         noteQueue = new VstMidiEvent[queueCapacity]();

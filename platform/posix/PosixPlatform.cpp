@@ -45,6 +45,11 @@ uint32_t tickCount()
                                                       : steadyMs();
 }
 
+uintptr_t currentThreadId()
+{
+    return uintptr_t(pthread_self());
+}
+
 void sleepMs(uint32_t ms)
 {
     timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};

@@ -15,6 +15,11 @@ uint32_t tickCount()
     return GetTickCount();
 }
 
+uintptr_t currentThreadId()
+{
+    return uintptr_t(GetCurrentThreadId());
+}
+
 void sleepMs(uint32_t ms)
 {
     Sleep(ms);

@@ -1,0 +1,39 @@
+#pragma once
+// The "DRAG - BOX" under the pattern list (tag 107): a label with a text of
+// its own and the path of the pattern that a drag out of the editor offers
+// to the host. The drag itself comes with the riff player; until then a
+// press on the label does nothing. GUI thread only.
+
+#include "guikit/CParamDisplay.h"
+
+namespace VSTGUI {
+
+class CCustomTextLabel : public CParamDisplay {
+public:
+    static constexpr int kDragFileCapacity = 2112;
+
+    CCustomTextLabel(const CRect& size, const char* text, CBitmap* background, long style);
+    // The copy takes the text, not the path.
+    CCustomTextLabel(const CCustomTextLabel& other);
+    ~CCustomTextLabel() override;
+    CCustomTextLabel& operator=(const CCustomTextLabel&) = delete;
+
+    // The text alone, on the back colour.
+    void draw(CDrawContext* context) override;
+    bool isTypeOf(const char* name) const override;
+    CView* newCopy() const override;
+
+    // Keeps a copy; an equal text changes nothing, null removes the text.
+    void setText(const char* t);
+    void freeText();
+    // May be null.
+    const char* getText() const { return text; }
+
+    // At most kDragFileCapacity - 1 characters of path.
+    void setDragFile(const char* path);
+
+    char dragFile[kDragFileCapacity] = {};
+    char* text = nullptr;  // malloc'd
+};
+
+}  // namespace VSTGUI
