@@ -4,6 +4,7 @@
 // window destroyed before the frame, and 100 openings that leave nothing.
 
 #include "guikit/TestHelpers.h"
+#include "guikit/win32/HostWindows.h"
 #include "guikit/win32/KitTestBitmaps.h"
 
 #include "guikit/CBitmap.h"
@@ -17,60 +18,10 @@
 #include <windows.h>
 
 using namespace kittest;
+using namespace kittest::windows;
 namespace art = kittest::bitmaps;
 
 namespace {
-
-LRESULT CALLBACK hostProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
-    return DefWindowProcA(w, m, wp, lp);
-}
-
-// The host's top-level window, made once, on a desktop of the test's own so
-// that window tests running side by side never meet.
-HWND topLevelWindow()
-{
-    static HWND top = [] {
-        char name[64];
-        std::snprintf(name, sizeof name, "guikit-test-%lu", GetCurrentProcessId());
-        if (HDESK desktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr))
-            SetThreadDesktop(desktop);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = hostProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "KitTestHost";
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        RegisterClassA(&wc);
-        HWND w = CreateWindowExA(0, "KitTestHost", "kit test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40,
-                                 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        UpdateWindow(w);
-        return w;
-    }();
-    return top;
-}
-
-// The parent window a host gives the editor: a child of its own window.
-HWND makeHostWindow(int clientWidth = 320, int clientHeight = 200)
-{
-    HWND w = CreateWindowExA(0, "KitTestHost", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, clientWidth,
-                             clientHeight, topLevelWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
-    UpdateWindow(w);
-    return w;
-}
-
-// Runs the thread's messages for about ms milliseconds.
-void pump(DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    do {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    } while (GetTickCount() - start < ms);
-}
 
 // What the window shows: copied from its device context, or painted by the
 // window itself through PrintWindow.
