@@ -421,13 +421,20 @@ def _stop_on_terminate():
 
 
 def main():
-    """Shows an editor and keeps its picture:
-    editsession.py ZHOST DLL PREFIX OUT.png [zhost edit options...]"""
+    """Shows an editor and keeps its picture, taken once it is ready (with
+    --after, that many seconds later):
+    editsession.py ZHOST DLL PREFIX OUT.png [--after SECONDS] [zhost edit options...]"""
     import sys
     if len(sys.argv) < 5:
         sys.exit(main.__doc__)
     zhost, dll, prefix, png = sys.argv[1:5]
-    with EditSession(zhost, dll, prefix, args=sys.argv[5:]) as session:
+    options = sys.argv[5:]
+    after = 0.0
+    if options[:1] == ["--after"] and len(options) >= 2:
+        after = float(options[1])
+        options = options[2:]
+    with EditSession(zhost, dll, prefix, args=options) as session:
+        time.sleep(after)
         session.save_png(png)
         code = session.finish()
     sys.exit(code)
