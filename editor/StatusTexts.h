@@ -17,8 +17,8 @@ extern const char* const fretNames[13];
 extern const char* const articulationNames[6];
 extern const char* const stringNames[2];
 
-// v truncated toward zero, when that is an int32 (not for a NaN, an
-// infinity or a value out of range).
+// Any thread (both allocate nothing). v truncated toward zero, when that
+// is an int32 (not for a NaN, an infinity or a value out of range).
 bool wholeNumber(float v, int32_t& out);
 
 // The text of status channel tag (100..104) for value; active: the

@@ -1,10 +1,14 @@
-// Sustained voices render without touching the heap or any lock.
+// Sustained voices render, and the status push reaches an open editor,
+// without touching the heap or any lock.
 
 #include "plugin/PluginFixture.h"
+
+#include "editor/Gui.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 // The replaced global operators pair malloc with free by design.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -57,4 +61,27 @@ TEST_F(RenderAllocation, SustainedVoicesRenderWithoutAllocating)
         fx->processReplacing(nullptr, outputs, 512);
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
+}
+
+TEST_F(RenderAllocation, StatusPushesAndEchoesToAnEditorOpenElsewhereAllocateNothing)
+{
+    // The editor's GUI thread opens it; this thread is the host's audio thread.
+    static int parent;
+    std::thread([&] { ASSERT_TRUE(fx->gui->open(&parent)); }).join();
+    send({midi(0x90, 30, 120, 0), midi(0x90, 64, 100, 0)});
+    render(512);
+
+    std::vector<float> left(512), right(512);
+    float* outputs[2] = {left.data(), right.data()};
+    allocations = 0;
+    counting = true;
+    for (int block = 0; block < 50; ++block) {
+        platform::testing::advanceTicks(100);  // through every tier of the push, twice
+        fx->setParameter(3, float(block) / 50.0f);  // host automation, echoed
+        fx->state.showPop = block % 2;
+        fx->processReplacing(nullptr, outputs, 512);
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    fx->gui->close();
 }
