@@ -144,37 +144,36 @@ void Gui::buildViews(CFrame* f)
                                              CPoint(0, 0), kLeft));
     f->addView(humanSlider);
 
-    auto knob = [&](const CRect& r, long tag, CBitmap* handle) {
-        CKnob* k = kept(new CKnob(r, this, tag, knobBackgroundBitmap, handle, knobOffset));
-        return k;
+    struct KnobRow {
+        CKnob*& field;
+        CRect size;
+        long tag;
+        CBitmap* handle;
     };
-    roomKnob = knob(CRect(434, 65, 458, 89), 14, smallHandleBitmap);
-    f->addView(roomKnob);
-    dynamicsKnob = knob(CRect(526, 65, 550, 89), 15, smallHandleBitmap);
-    f->addView(dynamicsKnob);
-    portamentoKnob = knob(CRect(52, 246, 112, 306), 9, portamentoHandleBitmap);
-    f->addView(portamentoKnob);
-    strumKnob = knob(CRect(148, 120, 198, 170), 8, knobHandleBitmap);
-    f->addView(strumKnob);
-    releaseKnob = knob(CRect(230, 120, 280, 170), 0, knobHandleBitmap);
-    releaseKnob->setTransparency(true);
-    releaseKnob->setColorHandle(kNoHandleColor);
-    releaseKnob->setColorShadowHandle(kNoHandleColor);
-    f->addView(releaseKnob);
-    gainKnob = knob(CRect(309, 119, 359, 169), 7, knobHandleBitmap);
-    f->addView(gainKnob);
-    lowKnob = knob(CRect(148, 200, 198, 250), 1, knobHandleBitmap);
-    f->addView(lowKnob);
-    midKnob = knob(CRect(230, 200, 280, 250), 2, knobHandleBitmap);
-    f->addView(midKnob);
-    highKnob = knob(CRect(309, 200, 359, 250), 3, knobHandleBitmap);
-    f->addView(highKnob);
-    attackKnob = knob(CRect(148, 281, 198, 331), 4, knobHandleBitmap);
-    f->addView(attackKnob);
-    loFqKnob = knob(CRect(230, 281, 280, 331), 5, knobHandleBitmap);
-    f->addView(loFqKnob);
-    hiFqKnob = knob(CRect(309, 281, 359, 331), 6, knobHandleBitmap);
-    f->addView(hiFqKnob);
+    const KnobRow knobs[] = {
+        {roomKnob, CRect(434, 65, 458, 89), 14, smallHandleBitmap},
+        {dynamicsKnob, CRect(526, 65, 550, 89), 15, smallHandleBitmap},
+        {portamentoKnob, CRect(52, 246, 112, 306), 9, portamentoHandleBitmap},
+        {strumKnob, CRect(148, 120, 198, 170), 8, knobHandleBitmap},
+        {releaseKnob, CRect(230, 120, 280, 170), 0, knobHandleBitmap},
+        {gainKnob, CRect(309, 119, 359, 169), 7, knobHandleBitmap},
+        {lowKnob, CRect(148, 200, 198, 250), 1, knobHandleBitmap},
+        {midKnob, CRect(230, 200, 280, 250), 2, knobHandleBitmap},
+        {highKnob, CRect(309, 200, 359, 250), 3, knobHandleBitmap},
+        {attackKnob, CRect(148, 281, 198, 331), 4, knobHandleBitmap},
+        {loFqKnob, CRect(230, 281, 280, 331), 5, knobHandleBitmap},
+        {hiFqKnob, CRect(309, 281, 359, 331), 6, knobHandleBitmap},
+    };
+    for (const KnobRow& row : knobs) {
+        CKnob* k = kept(new CKnob(row.size, this, row.tag, knobBackgroundBitmap, row.handle, knobOffset));
+        if (&row.field == &releaseKnob) {
+            k->setTransparency(true);
+            k->setColorHandle(kNoHandleColor);
+            k->setColorShadowHandle(kNoHandleColor);
+        }
+        row.field = k;
+        f->addView(k);
+    }
 
     CRect display(0, 0, kEditorWidth, kEditorHeight);
     aboutSplash = kept(new CSplashScreen(CRect(540, backgroundHeight - 60, 590, backgroundHeight - 10), nullptr,

@@ -3,7 +3,7 @@
 // the plug-in's values in the controls, and openings that release what the
 // one before made.
 
-#include "editor/TestHelpers.h"
+#include "editor/HeadlessEditor.h"
 
 #include "editor/CCustomTextLabel.h"
 #include "editor/CListView.h"

@@ -3,7 +3,7 @@
 // with the state and the list, and the musician's gestures as the plug-in
 // and the host hear them.
 
-#include "editor/TestHelpers.h"
+#include "editor/HeadlessEditor.h"
 
 #include "editor/CCustomTextLabel.h"
 #include "editor/CListView.h"
@@ -45,11 +45,6 @@ protected:
         default:
             return gui->stringLabel;
         }
-    }
-    static CPoint centre(CView* v)
-    {
-        const CRect& r = v->getViewSize();
-        return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
 };
 

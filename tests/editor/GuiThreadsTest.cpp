@@ -4,7 +4,7 @@
 // the GUI thread opens, closes and applies. Run under TSan, where the races
 // would show.
 
-#include "editor/TestHelpers.h"
+#include "editor/HeadlessEditor.h"
 
 #include "editor/CListView.h"
 #include "engine/StateClass.h"
@@ -24,14 +24,7 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-class GuiThreads : public EditorFixture {
-protected:
-    static CPoint centre(CView* v)
-    {
-        const CRect& r = v->getViewSize();
-        return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
-};
+class GuiThreads : public EditorFixture {};
 
 }  // namespace
 

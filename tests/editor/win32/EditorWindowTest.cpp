@@ -4,7 +4,7 @@
 // every window, GDI object and kit object; a host that destroys the parent
 // window before it closes the editor leaves nothing to touch.
 
-#include "editor/HostLog.h"
+#include "editor/TestHelpers.h"
 #include "guikit/win32/HostWindows.h"
 
 #include "editor/Gui.h"
@@ -78,24 +78,15 @@ private:
     std::thread thread;
 };
 
-class EditorWindow : public ::testing::Test {
+class EditorWindow : public InstrumentTest {
 protected:
     void SetUp() override
     {
         topLevelWindow();
-        baseline = liveKitCounts();
-        fx = std::make_unique<ZendrasilGuitar>(hostCallback);
-        fx->resume();
-        gui = fx->gui;
-        HostLog::get().take();
+        InstrumentTest::SetUp();
     }
-    void TearDown() override
-    {
-        fx.reset();
-        pump(20);
-        EXPECT_EQ(liveKitCounts(), baseline) << "windows, GDI objects or kit objects left behind";
-        HostLog::get().take();
-    }
+    void settle() override { pump(20); }
+
     HWND editorWindow() const { return static_cast<HWND>(gui->getFrame()->getSystemWindow()); }
     // A click as Windows delivers it to the editor's window.
     void click(int x, int y)
@@ -103,10 +94,6 @@ protected:
         SendMessageA(editorWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         SendMessageA(editorWindow(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
-
-    std::unique_ptr<ZendrasilGuitar> fx;
-    Gui* gui = nullptr;
-    std::vector<long> baseline;
 };
 
 }  // namespace
