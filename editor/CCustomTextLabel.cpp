@@ -1,5 +1,7 @@
 #include "editor/CCustomTextLabel.h"
 
+#include "editor/DragPathHandover.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -62,6 +64,26 @@ void CCustomTextLabel::setDragFile(const char* path)
         path = "";
     std::strncpy(dragFile, path, kDragFileCapacity - 1);
     dragFile[kDragFileCapacity - 1] = 0;
+}
+
+}  // namespace VSTGUI
+
+namespace VSTGUI {
+
+void CCustomTextLabel::setPathSource(editor::DragPathHandover* source, uint32_t stamp)
+{
+    pathSource = source;
+    pathStamp = stamp;
+}
+
+void CCustomTextLabel::refreshDragFile()
+{
+    if (pathSource == nullptr)
+        return;
+    uint32_t stamp = 0;
+    const char* path = pathSource->latest(stamp);
+    if (stamp == pathStamp && pathStamp != 0)
+        setDragFile(path);
 }
 
 }  // namespace VSTGUI

@@ -6,6 +6,12 @@
 
 #include "guikit/CParamDisplay.h"
 
+#include <cstdint>
+
+namespace editor {
+class DragPathHandover;
+}
+
 namespace VSTGUI {
 
 class CCustomTextLabel : public CParamDisplay {
@@ -31,9 +37,18 @@ public:
 
     // At most kDragFileCapacity - 1 characters of path.
     void setDragFile(const char* path);
+    // Where the riff player's paths come from, and the stamp of the opening
+    // this label belongs to: only paths sent to it reach dragFile.
+    void setPathSource(editor::DragPathHandover* source, uint32_t stamp);
+    // dragFile := the newest path sent to this label's opening, if any.
+    void refreshDragFile();
 
     char dragFile[kDragFileCapacity] = {};
     char* text = nullptr;  // malloc'd
+
+private:
+    editor::DragPathHandover* pathSource = nullptr;
+    uint32_t pathStamp = 0;
 };
 
 }  // namespace VSTGUI

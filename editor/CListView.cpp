@@ -1,5 +1,7 @@
 #include "editor/CListView.h"
 
+#include "editor/SelectionStore.h"
+
 #include "guikit/CFrame.h"
 
 #include <cstring>
@@ -25,7 +27,7 @@ CListView::~CListView()
     // The edit that began when the editor opened ends here, window or not,
     // so that the host always hears begin-edit 44 and end-edit 44 in pairs.
     endEdit();
-    listWindow = nullptr;
+    onWindowDestroyed();
     listFont = nullptr;
     // Whoever tracks focus hears that the list has gone.
     for (CView* v = getParentView() != nullptr ? getParentView() : frame; v != nullptr; v = v->getParentView())
@@ -95,6 +97,20 @@ void CListView::setPatternFolder(char* folderText)
 {
     delete[] patternFolder;
     patternFolder = folderText;
+}
+
+void CListView::onWindowDestroyed()
+{
+    listWindow = nullptr;
+    if (selectionTarget != nullptr)
+        selectionTarget->store(nullptr, std::memory_order_release);
+}
+
+void CListView::publishSelection(const char* t)
+{
+    const char* stored = editor::SelectionStore::keep(t);
+    if (selectionTarget != nullptr)
+        selectionTarget->store(stored, std::memory_order_release);
 }
 
 void CListView::markArmed()

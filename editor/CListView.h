@@ -14,6 +14,7 @@
 
 #include "guikit/CParamDisplay.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace VSTGUI {
@@ -54,8 +55,15 @@ public:
     // The other arming mark: the native window's user-data word names the
     // list until the refill has run. Nothing without a window.
     void markArmed();
-    // The native window is being destroyed (by us or with its parent).
-    void onWindowDestroyed() { listWindow = nullptr; }
+    // The native window is being destroyed (by us or with its parent): the
+    // selection is withdrawn with it.
+    void onWindowDestroyed();
+
+    // Where the list publishes the text of the item last pointed at (a
+    // stored text, or null while there is none); set by the editor.
+    void setSelectionTarget(std::atomic<const char*>* target) { selectionTarget = target; }
+    // After a click or key on an item: text is stored once and published.
+    void publishSelection(const char* text);
 
     char* patternFolder = nullptr;
     int32_t showRock = 1;
@@ -65,6 +73,9 @@ public:
     void* listWindow = nullptr;  // native window
     void* listFont = nullptr;    // its font
     char text[kTextCapacity] = {};
+
+private:
+    std::atomic<const char*>* selectionTarget = nullptr;
 };
 
 }  // namespace VSTGUI

@@ -6,6 +6,7 @@
 #include "editor/CCustomTextLabel.h"
 #include "editor/CListView.h"
 #include "editor/EditorTags.h"
+#include "editor/PatternNames.h"
 #include "guikit/CBitmap.h"
 #include "guikit/CFrame.h"
 #include "guikit/CHorizontalSlider.h"
@@ -97,6 +98,8 @@ bool Gui::open(void* parent)
         // From here on other threads' values reach this opening.
         labelsBuilt.store(true, std::memory_order_release);
         mailbox.beginOpening();
+        // Paths the riff player sends from now on are this drag box's.
+        dragLabel->setPathSource(&dragPath, mailbox.opening());
     }
 
     for (VstInt32 tag = kTagParameter; tag <= kTagLastParameter; ++tag)
@@ -208,6 +211,7 @@ void Gui::buildViews(CFrame* f)
     f->addView(dragLabel);
 
     listView = kept(new CListView(CRect(610, 47, 763, 240), this, kTagPatternList, nullptr, 0));
+    listView->setSelectionTarget(&publishedSelection);
     f->addView(listView);
 
     rockFilter = onOff(CRect(610, 255, 635, 267), kTagFilterRock, filterBitmap);
@@ -222,6 +226,7 @@ void Gui::close()
     mailbox.endOpening();
     labelsBuilt.store(false, std::memory_order_release);
     mirror.clear();
+    publishedSelection.store(nullptr, std::memory_order_release);
     if (frame != nullptr)
         releaseList();
     AEffGUIEditor::close();
@@ -272,8 +277,8 @@ void Gui::createList()
     if (listView == nullptr)
         return;
     if (samplesFolder[0] == 0) {
-        char folder[platform::kFolderCapacity] = {};
-        GetSamplesFolderFromRegistry(folder);
+        char folder[kSamplesFolderBuffer] = {};
+        GetSamplesFolderFromRegistry(folder, sizeof folder);
         std::memcpy(samplesFolder, folder, sizeof samplesFolder);
         samplesFolder[sizeof samplesFolder - 1] = 0;
     }
@@ -282,29 +287,46 @@ void Gui::createList()
     listView->takeFocus();
 }
 
-char* Gui::GetSamplesFolderFromRegistry(char* buffer)
+char* Gui::GetSamplesFolderFromRegistry(char* buffer, std::size_t capacity)
 {
+    // The engine's reading exactly (the ANSI code page, nothing that it
+    // cannot spell), so that the list shows the folder the player loads
+    // from. A folder that does not fit is not cut: a cut path names some
+    // other folder.
     char folder[platform::kFolderCapacity] = {};
-    if (platform::readSamplesFolder(folder)) {
-        std::memcpy(buffer, folder, 256);
-        buffer[256] = 0;
+    if (buffer != nullptr && platform::readSamplesFolder(folder)) {
+        const std::size_t n = strnlen(folder, sizeof folder);
+        if (n < capacity)
+            std::memcpy(buffer, folder, n + 1);
     }
     return buffer;
 }
 
-char* Gui::getSelectedMIDIFileNameFromList()
+const char* Gui::getSelectedMIDIFileNameFromList()
 {
-    static char none[1] = {0};
-    return none;
+    static const char none[1] = {0};
+    const char* published = publishedSelection.load(std::memory_order_acquire);
+    if (!looksLikePatternFile(published))
+        return none;
+    selectedFile = published;
+    return published;
 }
 
-char* Gui::getDragFile()
+void Gui::publishSelection(const char* text)
 {
-    return dragLabel != nullptr ? dragLabel->dragFile : nullptr;
+    if (listView != nullptr && frame != nullptr && frame->hasWindow())
+        listView->publishSelection(text);
+}
+
+const char* Gui::getDragFile()
+{
+    if (dragLabel == nullptr)
+        return nullptr;
+    dragLabel->refreshDragFile();
+    return dragLabel->dragFile;
 }
 
 void Gui::setDragFile(const char* path)
 {
-    if (dragLabel != nullptr)
-        dragLabel->setDragFile(path);
+    dragPath.write(path, mailbox.opening());
 }

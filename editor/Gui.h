@@ -16,6 +16,7 @@
 // setParameter -> setParameter for the same tag.
 
 #include "editor/ControlMirror.h"
+#include "editor/DragPathHandover.h"
 #include "editor/ParameterMailbox.h"
 #include "engine/Relaxed.h"
 #include "guikit/AEffGUIEditor.h"
@@ -23,6 +24,7 @@
 #include "platform/Platform.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class StateClass;
@@ -87,19 +89,36 @@ public:
     // GUI thread, at the end of open: reads the samples folder once, arms
     // the pattern list, begins its edit and makes its window.
     void createList();
-    // Dispatcher or GUI thread: the samples folder into buffer (at least
-    // 257 bytes, zeroed by the caller); buffer as it was when none is set.
-    char* GetSamplesFolderFromRegistry(char* buffer);
-    // Audio thread (the riff player): the pattern chosen in the list, ""
-    // while there is none. The list publishes no choice yet.
-    char* getSelectedMIDIFileNameFromList();
-    // GUI thread: the drag box's path, null without a drag box. The riff
-    // player's handover from the audio thread comes with it.
-    char* getDragFile();
+    // Dispatcher or GUI thread: the samples folder, converted as the engine
+    // converts it, into buffer (capacity bytes, zeroed by the caller);
+    // buffer as it was when none is set or the folder does not fit.
+    char* GetSamplesFolderFromRegistry(char* buffer, std::size_t capacity = kSamplesFolderBuffer);
+
+    // Audio thread (the riff player): the name published by the list when
+    // it looks like a MIDI file's, else ""; never null, never waits. The
+    // text stays valid and unchanged for the life of the process, and the
+    // same text always comes at the same address.
+    const char* getSelectedMIDIFileNameFromList();
+    // GUI thread: what the list does after a click or key on an item: the
+    // text (its first 254 characters) is stored once and published. Nothing
+    // while the list has no window (the editor is closed).
+    void publishSelection(const char* text);
+    // Audio thread (the riff player, when it loads a pattern): the path a
+    // drag out of the editor offers from now on, at most 2111 characters.
+    // Never waits; one caller at a time. Nothing reaches a drag box of a
+    // later opening.
     void setDragFile(const char* path);
+    // GUI thread: the drag box's path as a drag would offer it now (the
+    // newest whole path set for this opening), null without a drag box.
+    const char* getDragFile();
+
+    // The samples-folder buffer the list reads the registry into.
+    static constexpr std::size_t kSamplesFolderBuffer = platform::kFolderCapacity;
 
     char samplesFolder[platform::kFolderCapacity] = {};
-    const char* selectedFile = nullptr;
+    // The selection last accepted by getSelectedMIDIFileNameFromList;
+    // written and read by the audio thread.
+    Relaxed<const char*> selectedFile{nullptr};
     // Written and read by the riff player on the audio thread; whole words.
     Relaxed<const char*> loadedName{nullptr};
     Relaxed<int32_t> playing{0};
@@ -176,5 +195,11 @@ private:
     std::atomic<uintptr_t> guiThread{0};
     // Written by the GUI thread (release), read by the status push (acquire).
     std::atomic<bool> labelsBuilt{false};
+    // The list's published selection, a stored text or null while the list
+    // has no window: written by the GUI thread (release), read by the riff
+    // player (acquire).
+    std::atomic<const char*> publishedSelection{nullptr};
+    // The riff player's path for the drag box.
+    editor::DragPathHandover dragPath;
     bool applying = false;  // GUI thread: inside applyPendingChanges
 };

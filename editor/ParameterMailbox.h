@@ -35,6 +35,9 @@ public:
     void endOpening();
     // Any thread: an opening takes values now.
     bool isOpen() const { return (state_.load(std::memory_order_acquire) & 1u) != 0; }
+    // Any thread: the stamp of the current opening (odd while open), which
+    // no other opening shares.
+    uint32_t opening() const { return state_.load(std::memory_order_acquire); }
 
     // Any thread but the GUI thread. False when no opening takes it (or the
     // tag is not kept).
