@@ -314,7 +314,7 @@ const char* Gui::getSelectedMIDIFileNameFromList()
 
 void Gui::publishSelection(const char* text)
 {
-    if (listView != nullptr && frame != nullptr && frame->hasWindow())
+    if (listView != nullptr && listView->listWindow != nullptr)
         listView->publishSelection(text);
 }
 

@@ -66,6 +66,17 @@ private:
 bool fileSize(const char* path, uint64_t& size);
 FILE* openFile(const char* path, const char* mode);
 
+// The C library's directory listing (opendir, readdir, closedir) for a
+// path written with '\'. Entries come in the order the OS gives them, "."
+// and ".." among them, files and folders alike. GUI thread (the pattern
+// list's refill).
+struct Folder;
+// Null when the folder cannot be opened.
+Folder* openFolder(const char* path);
+// The next entry's name, valid until the next call; null at the end.
+const char* nextFolderEntry(Folder* folder);
+void closeFolder(Folder* folder);
+
 // Longest path we build: a 256-character folder plus our own names.
 constexpr std::size_t kPathCapacity = 2112;
 // Capacity of the samples-folder text, terminator included.

@@ -33,6 +33,7 @@ HeadlessWindow::HeadlessWindow(CFrame& f, const CRect& size, bool hasParent)
 
 HeadlessWindow::~HeadlessWindow()
 {
+    destroyChildren();
     if (alive) {
         // The frame is going: release what the window holds without
         // calling back into it.
@@ -61,6 +62,28 @@ void HeadlessWindow::destroy()
     pending = CRect();
     countDeleted(KitResource::window);
     frame.handleWindowDestroyed();
+    destroyChildren();
+}
+
+void HeadlessWindow::addChild(ChildWindow* child)
+{
+    if (alive && child != nullptr)
+        children.push_back(child);
+}
+
+void HeadlessWindow::removeChild(ChildWindow* child)
+{
+    children.erase(std::remove(children.begin(), children.end(), child), children.end());
+}
+
+void HeadlessWindow::destroyChildren()
+{
+    // Each child removes itself as it goes.
+    while (!children.empty()) {
+        ChildWindow* child = children.back();
+        children.pop_back();
+        child->parentDestroyed();
+    }
 }
 
 void HeadlessWindow::invalidate(const CRect& rect)
@@ -74,8 +97,19 @@ void HeadlessWindow::invalidate(const CRect& rect)
 
 void HeadlessWindow::paintNow()
 {
-    if (!alive || pending.isEmpty())
+    if (!alive)
         return;
+    if (!pending.isEmpty())
+        paintFrame();
+    // The children's own paints, as the message loop would send them.
+    const std::vector<ChildWindow*> now = children;
+    for (ChildWindow* child : now)
+        if (std::find(children.begin(), children.end(), child) != children.end())
+            child->paintIfAsked();
+}
+
+void HeadlessWindow::paintFrame()
+{
     frame.prepareToPaint();
     if (!alive)
         return;

@@ -12,6 +12,18 @@
 
 namespace VSTGUI::headless {
 
+// A native child window that a view lays over the frame (the editor's
+// pattern list): it paints when the frame's window paints, as Windows
+// sends each window its own paint, and goes when the frame's window goes.
+class ChildWindow {
+public:
+    virtual ~ChildWindow() = default;
+    // Paints, if something asked it to.
+    virtual void paintIfAsked() = 0;
+    // Destroyed with its parent; the child frees itself.
+    virtual void parentDestroyed() = 0;
+};
+
 class HeadlessWindow : public backend::FrameWindow, public TextRenderer {
 public:
     HeadlessWindow(CFrame& frame, const CRect& size, bool hasParent);
@@ -29,6 +41,9 @@ public:
 
     // As Windows does it for a window whose parent is destroyed.
     void destroy();
+    // Child windows, destroyed with this one.
+    void addChild(ChildWindow* child);
+    void removeChild(ChildWindow* child);
     void loseCapture();
     void fireTimer();
 
@@ -42,6 +57,9 @@ public:
     int paints() const { return paintCount; }
 
 private:
+    void paintFrame();
+    void destroyChildren();
+
     CFrame& frame;
     bool alive;
     bool captured = false;
@@ -51,6 +69,7 @@ private:
     std::vector<uint8_t> pixels;
     CRect pending;
     std::vector<TextEntry> entries;
+    std::vector<ChildWindow*> children;
     int paintCount = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
 
+#include <dirent.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -195,6 +196,37 @@ FILE* openFile(const char* path, const char* mode)
     char native[kPathCapacity];
     toNative(path, native);
     return std::fopen(native, mode);
+}
+
+struct Folder {
+    DIR* dir;
+};
+
+Folder* openFolder(const char* path)
+{
+    char native[kPathCapacity];
+    toNative(path, native);
+    DIR* dir = opendir(native);
+    if (dir == nullptr)
+        return nullptr;
+    auto* folder = new (std::nothrow) Folder{dir};
+    if (folder == nullptr)
+        closedir(dir);
+    return folder;
+}
+
+const char* nextFolderEntry(Folder* folder)
+{
+    const dirent* entry = folder != nullptr ? readdir(folder->dir) : nullptr;
+    return entry != nullptr ? entry->d_name : nullptr;
+}
+
+void closeFolder(Folder* folder)
+{
+    if (folder == nullptr)
+        return;
+    closedir(folder->dir);
+    delete folder;
 }
 
 namespace {

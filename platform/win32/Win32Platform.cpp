@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <dirent.h>
+
 #include <cstring>
 #include <new>
 
@@ -114,6 +116,35 @@ bool fileSize(const char* path, uint64_t& size)
 FILE* openFile(const char* path, const char* mode)
 {
     return std::fopen(path, mode);
+}
+
+struct Folder {
+    DIR* dir;
+};
+
+Folder* openFolder(const char* path)
+{
+    DIR* dir = opendir(path);
+    if (dir == nullptr)
+        return nullptr;
+    auto* folder = new (std::nothrow) Folder{dir};
+    if (folder == nullptr)
+        closedir(dir);
+    return folder;
+}
+
+const char* nextFolderEntry(Folder* folder)
+{
+    const dirent* entry = folder != nullptr ? readdir(folder->dir) : nullptr;
+    return entry != nullptr ? entry->d_name : nullptr;
+}
+
+void closeFolder(Folder* folder)
+{
+    if (folder == nullptr)
+        return;
+    closedir(folder->dir);
+    delete folder;
 }
 
 namespace {

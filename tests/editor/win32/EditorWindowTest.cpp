@@ -116,7 +116,9 @@ TEST_F(EditorWindow, AHundredOpeningsBesideRenderingBlocksGiveEverythingBack)
         if (i == 0) {
             // The counts see what an opening holds, where Windows' own count
             // (a stub under Wine) sees nothing.
-            EXPECT_EQ(live(KitResource::window), baseline[int(KitResource::window)] + 1);
+            // The frame's window and the pattern list's, with the list's font.
+            EXPECT_EQ(live(KitResource::window), baseline[int(KitResource::window)] + 2);
+            EXPECT_GE(live(KitResource::font), baseline[int(KitResource::font)] + 1);
             EXPECT_GE(live(KitResource::bitmap), baseline[int(KitResource::bitmap)] + 9);
             EXPECT_GT(live(KitResource::deviceContext), baseline[int(KitResource::deviceContext)]);
             EXPECT_GT(live(KitResource::object), baseline[int(KitResource::object)] + 29);
