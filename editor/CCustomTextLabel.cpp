@@ -1,8 +1,11 @@
 #include "editor/CCustomTextLabel.h"
 
 #include "editor/DragPathHandover.h"
+#include "editor/LabelHelpers.h"
+#include "editor/Shell.h"
+#include "guikit/CFrame.h"
+#include "guikit/FrameWindow.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace VSTGUI {
@@ -28,6 +31,28 @@ void CCustomTextLabel::draw(CDrawContext* context)
     setDirty(false);
 }
 
+CMouseEventResult CCustomTextLabel::onMouseDown(CPoint&, const long& buttons)
+{
+    if (!editor::labelTakesPress(*this, buttons))
+        return kMouseEventNotHandled;
+    // The path is read once, whole, before the drag loop; the riff player
+    // may send the next one meanwhile without either side waiting.
+    refreshDragFile();
+    editor::dragFileOut(dragFile, getFrame());
+    // Skipped, dropped or cancelled: the host hears of the press.
+    beginEdit();
+    endEdit();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+CMouseEventResult CCustomTextLabel::onMouseUp(CPoint&, const long&)
+{
+    if (CFrame* frame = getFrame())
+        if (frame->getPlatformWindow() != nullptr)
+            frame->getPlatformWindow()->releaseMouse();
+    return kMouseEventHandled;
+}
+
 bool CCustomTextLabel::isTypeOf(const char* name) const
 {
     return (name != nullptr && std::strcmp(name, "CCustomTextLabel") == 0) || CParamDisplay::isTypeOf(name);
@@ -40,22 +65,13 @@ CView* CCustomTextLabel::newCopy() const
 
 void CCustomTextLabel::setText(const char* t)
 {
-    if (t == nullptr ? text == nullptr : text != nullptr && std::strcmp(text, t) == 0)
-        return;
-    freeText();
-    if (t != nullptr) {
-        const std::size_t n = std::strlen(t);
-        text = static_cast<char*>(std::malloc(n + 1));
-        if (text != nullptr)
-            std::memcpy(text, t, n + 1);
-    }
-    setDirty(true);
+    if (editor::replaceLabelText(text, t))
+        setDirty(true);
 }
 
 void CCustomTextLabel::freeText()
 {
-    std::free(text);
-    text = nullptr;
+    editor::freeLabelText(text);
 }
 
 void CCustomTextLabel::setDragFile(const char* path)
@@ -65,10 +81,6 @@ void CCustomTextLabel::setDragFile(const char* path)
     std::strncpy(dragFile, path, kDragFileCapacity - 1);
     dragFile[kDragFileCapacity - 1] = 0;
 }
-
-}  // namespace VSTGUI
-
-namespace VSTGUI {
 
 void CCustomTextLabel::setPathSource(editor::DragPathHandover* source, uint32_t stamp)
 {

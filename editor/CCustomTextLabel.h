@@ -1,8 +1,9 @@
 #pragma once
 // The "DRAG - BOX" under the pattern list (tag 107): a label with a text of
-// its own and the path of the pattern that a drag out of the editor offers
-// to the host. The drag itself comes with the riff player; until then a
-// press on the label does nothing. GUI thread only.
+// its own and the path of the pattern the riff player loaded last. A left
+// press drags that file out of the editor to any window that takes dropped
+// files, the host's among them, offered for copying; after every press that
+// starts a drag the host hears begin-edit and end-edit 107. GUI thread only.
 
 #include "guikit/CParamDisplay.h"
 
@@ -26,6 +27,11 @@ public:
 
     // The text alone, on the back colour.
     void draw(CDrawContext* context) override;
+    // A left press drags dragFile out (3); 2 for any other press, for one
+    // while the label has the focus, and with the double-click style for a
+    // press that is no double-click.
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     bool isTypeOf(const char* name) const override;
     CView* newCopy() const override;
 
