@@ -14,16 +14,34 @@ struct CommandShape {
     size_t minArgs;
     size_t maxArgs;
     bool integers;  // every argument must be a whole number
+    bool text = false;  // the rest of the line is one text, not numbers
 };
 
-// Room for the pattern commands of the list (click, drag, record) later.
 constexpr CommandShape kCommands[] = {
     {"automate", 2, 2, false}, {"audio-automate", 2, 2, false}, {"midi", 3, 3, true},
     {"params", 0, 0, true},    {"close", 0, 0, true},           {"open", 0, 0, true},
     {"reopen", 1, 1, true},    {"destroy-parent", 0, 0, true},  {"key", 2, 3, true},
     {"keyup", 2, 3, true},    {"knob-mode", 1, 1, true},       {"idle", 1, 1, true},
+    {"list", 0, 0, true},      {"list-click", 0, 0, true, true}, {"list-insert", 0, 0, true, true},
     {"quit", 0, 0, true},
 };
+
+// The line after its first `words` words, without the spaces around it.
+std::string restOfLine(const std::string& line, size_t words)
+{
+    size_t at = 0;
+    for (size_t w = 0; w < words; ++w) {
+        at = line.find_first_not_of(" \t", at);
+        at = line.find_first_of(" \t", at);
+        if (at == std::string::npos)
+            return "";
+    }
+    const size_t begin = line.find_first_not_of(" \t", at);
+    if (begin == std::string::npos)
+        return "";
+    const size_t end = line.find_last_not_of(" \t\r\n");
+    return line.substr(begin, end - begin + 1);
+}
 
 bool parseNumber(const std::string& word, double& value)
 {
@@ -77,6 +95,15 @@ bool parseEditCommand(const std::string& line, bool requireTime, EditCommand& ou
     if (shape == nullptr) {
         error = "unknown command: " + out.name;
         return false;
+    }
+    if (shape->text) {
+        out.textArg = restOfLine(line, first + 1);
+        if (out.textArg.empty()) {
+            error = out.name + " needs a text: " + line;
+            return false;
+        }
+        out.text = out.name + " " + out.textArg;
+        return true;
     }
     for (size_t i = first + 1; i < tokens.size(); ++i) {
         double v = 0.0;

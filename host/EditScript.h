@@ -13,6 +13,9 @@
 //   [TIME] key CHAR VKEY [MODIFIERS]   effEditKeyDown (keyup: effEditKeyUp)
 //   [TIME] knob-mode MODE              effSetEditKnobMode
 //   [TIME] idle MS                     effEditIdle every MS ms (0: none)
+//   [TIME] list                        prints the pattern list: its items with their places, the selection
+//   [TIME] list-click NAME             a left click on the list's item NAME, as the mouse gives it
+//   [TIME] list-insert TEXT            puts an item TEXT into the list, as a host's code could
 //   [TIME] quit
 // Blank lines and lines starting with # are skipped.
 
@@ -23,6 +26,7 @@ struct EditCommand {
     double atMs = -1.0;        // from "edit: ready"; -1: at once
     std::string name;          // empty for a blank or comment line
     std::vector<double> args;  // checked against the command's table entry
+    std::string textArg;       // of a command that takes the rest of its line as one text
     std::string text;          // the command as written, without its time
 };
 

@@ -12,6 +12,7 @@
 #include "editor/CListView.h"
 #include "editor/ListWindow.h"
 #include "editor/SelectionStore.h"
+#include "editor/win32/ShellTesting.h"
 #include "guikit/KitCounters.h"
 #include "platform/win32/DllModule.h"
 
@@ -45,6 +46,8 @@ constexpr DWORD kReportStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | 
 constexpr DWORD kListStyle = kReportStyle | LVS_LIST;
 static_assert(kReportStyle == 0x5081401D && kListStyle == 0x5081401F, "the list window's styles");
 
+win32testing::ClassInitialiser initialiseClasses = InitCommonControlsEx;
+
 HWND handleOf(void* window)
 {
     return static_cast<HWND>(window);
@@ -76,6 +79,15 @@ void publishFocusedItem(HWND window)
 
 }  // namespace
 
+namespace win32testing {
+
+void setClassInitialiser(ClassInitialiser initialiser)
+{
+    initialiseClasses = initialiser != nullptr ? initialiser : InitCommonControlsEx;
+}
+
+}  // namespace win32testing
+
 namespace listwindow {
 
 bool create(VSTGUI::CListView& list, void* parent, const Placement& where, void*& window, void*& font)
@@ -84,7 +96,7 @@ bool create(VSTGUI::CListView& list, void* parent, const Placement& where, void*
     INITCOMMONCONTROLSEX classes{};
     classes.dwSize = sizeof classes;
     classes.dwICC = ICC_LISTVIEW_CLASSES;
-    InitCommonControlsEx(&classes);
+    initialiseClasses(&classes);
 
     HWND hwnd = CreateWindowExA(0, WC_LISTVIEWA, "", where.listStyle ? kListStyle : kReportStyle, where.left,
                                 where.top, where.width, where.height, static_cast<HWND>(parent), nullptr,

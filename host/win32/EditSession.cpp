@@ -1,5 +1,7 @@
 #include "host/win32/EditSession.h"
 
+#include "host/win32/PatternListProbe.h"
+
 #include <iostream>
 #include <thread>
 
@@ -316,6 +318,16 @@ void EditSession::execute(const EditCommand& c)
         if (options_.idleMs > 0)
             SetTimer(control_, kIdleTimer, UINT(options_.idleMs), nullptr);
     }
+    else if (n == "list")
+        logPatternList(parent_);
+    else if (n == "list-click") {
+        if (!clickPatternListItem(parent_, c.textArg))
+            hostlog::line("edit: error: the list has no item %s", c.textArg.c_str());
+    }
+    else if (n == "list-insert") {
+        if (!insertPatternListItem(parent_, c.textArg))
+            hostlog::line("edit: error: no pattern list");
+    }
     else if (n == "quit")
         quit(exitCode_);
     hostlog::line("edit: done %s", c.text.c_str());
@@ -350,6 +362,10 @@ int EditSession::run()
     }
     HostEffect::markGuiThread();
     registerClasses();
+    if (options_.dropTarget && (dropTarget_ = DropTargetWindow::create(instance_)) == nullptr) {
+        hostlog::line("error: no drop target window");
+        return 1;
+    }
     control_ = CreateWindowExA(0, kControlClass, "zhost edit control", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                instance_, this);
 
@@ -399,6 +415,7 @@ int EditSession::run()
     fx_.close();
     hostlog::line("edit: finished after %ld blocks", audio_->blocks());
     DestroyWindow(control_);
+    dropTarget_.reset();
     return exitCode_;
 }
 

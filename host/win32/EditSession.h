@@ -6,6 +6,7 @@
 //   edit: open WxH      edit: ready      edit: closed      edit: parent destroyed
 //   edit: done COMMAND  edit: finished after N blocks      params: V0 ... V15
 //   host: automate I V  host: beginEdit I  host: endEdit I  audio: automate I V
+//   list: ... (PatternListProbe.h)   drop: ... (DropTarget.h)
 // Everything here runs on the GUI thread, which is also the dispatcher.
 
 #include "host/AudioThread.h"
@@ -13,6 +14,7 @@
 #include "host/EditScript.h"
 #include "host/HostEffect.h"
 #include "host/SmfReader.h"
+#include "host/win32/DropTarget.h"
 
 #include <windows.h>
 
@@ -71,6 +73,7 @@ private:
     HostEffect fx_;
     SmfContents song_;
     std::unique_ptr<AudioThread> audio_;
+    std::unique_ptr<DropTargetWindow> dropTarget_;
     HINSTANCE instance_ = GetModuleHandleA(nullptr);
     HWND control_ = nullptr;
     HWND parent_ = nullptr;

@@ -20,8 +20,15 @@ TEST(EditScript, LinesBecomeCommandsOrReasons)
         const char* name;
         std::vector<double> args;
         const char* text;
+        const char* textArg = "";
     };
     const Case cases[] = {
+        {"100 list", true, true, 100.0, "list", {}, "list"},
+        {"100 list-click  rock_1.mid ", true, true, 100.0, "list-click", {}, "list-click rock_1.mid", "rock_1.mid"},
+        {"list-insert my riff 2.mid", false, true, -1.0, "list-insert", {}, "list-insert my riff 2.mid",
+         "my riff 2.mid"},
+        {"10 list-click", true, false, 0, "", {}, ""},
+        {"10 list 1", true, false, 0, "", {}, ""},
         {"250 automate 3 0.5", true, true, 250.0, "automate", {3.0, 0.5}, "automate 3 0.5"},
         {"  12.5   params  ", true, true, 12.5, "params", {}, "params"},
         {"automate 3 0.5", false, true, -1.0, "automate", {3.0, 0.5}, "automate 3 0.5"},
@@ -58,6 +65,7 @@ TEST(EditScript, LinesBecomeCommandsOrReasons)
         EXPECT_EQ(command.name, c.name);
         EXPECT_EQ(command.args, c.args);
         EXPECT_EQ(command.text, c.text);
+        EXPECT_EQ(command.textArg, c.textArg);
     }
 }
 
