@@ -2,7 +2,7 @@
 // What the drag's COM objects share: a reference count that starts at 1 and
 // moves only by interlocked steps (OLE may hold the objects past the drag),
 // self-destruction at 0, and QueryInterface for IUnknown and the object's
-// own interface.
+// own interface. OLE calls them on the GUI thread, inside the drag loop.
 
 #include <windows.h>
 
