@@ -1,7 +1,6 @@
 #include "editor/CCustomTextLabel.h"
 
 #include "editor/DragPathHandover.h"
-#include "editor/LabelHelpers.h"
 #include "editor/Shell.h"
 #include "guikit/CFrame.h"
 #include "guikit/FrameWindow.h"
@@ -10,30 +9,16 @@
 
 namespace VSTGUI {
 
-CCustomTextLabel::CCustomTextLabel(const CRect& r, const char* t, CBitmap* bitmap, long s) : CParamDisplay(r, bitmap, s)
+CCustomTextLabel::CCustomTextLabel(const CRect& r, const char* t, CBitmap* bitmap, long s)
+    : COwnTextLabel(r, t, bitmap, s)
 {
-    setText(t);
 }
 
-CCustomTextLabel::CCustomTextLabel(const CCustomTextLabel& other) : CParamDisplay(other)
-{
-    setText(other.getText());
-}
-
-CCustomTextLabel::~CCustomTextLabel()
-{
-    freeText();
-}
-
-void CCustomTextLabel::draw(CDrawContext* context)
-{
-    drawText(context, text);
-    setDirty(false);
-}
+CCustomTextLabel::CCustomTextLabel(const CCustomTextLabel& other) : COwnTextLabel(other) {}
 
 CMouseEventResult CCustomTextLabel::onMouseDown(CPoint&, const long& buttons)
 {
-    if (!editor::labelTakesPress(*this, buttons))
+    if (!takesPress(buttons))
         return kMouseEventNotHandled;
     // The path is read once, whole, before the drag loop; the riff player
     // may send the next one meanwhile without either side waiting.
@@ -55,23 +40,12 @@ CMouseEventResult CCustomTextLabel::onMouseUp(CPoint&, const long&)
 
 bool CCustomTextLabel::isTypeOf(const char* name) const
 {
-    return (name != nullptr && std::strcmp(name, "CCustomTextLabel") == 0) || CParamDisplay::isTypeOf(name);
+    return (name != nullptr && std::strcmp(name, "CCustomTextLabel") == 0) || COwnTextLabel::isTypeOf(name);
 }
 
 CView* CCustomTextLabel::newCopy() const
 {
     return new CCustomTextLabel(*this);
-}
-
-void CCustomTextLabel::setText(const char* t)
-{
-    if (editor::replaceLabelText(text, t))
-        setDirty(true);
-}
-
-void CCustomTextLabel::freeText()
-{
-    editor::freeLabelText(text);
 }
 
 void CCustomTextLabel::setDragFile(const char* path)

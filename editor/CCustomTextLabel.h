@@ -5,7 +5,7 @@
 // files, the host's among them, offered for copying; after every press that
 // starts a drag the host hears begin-edit and end-edit 107. GUI thread only.
 
-#include "guikit/CParamDisplay.h"
+#include "editor/COwnTextLabel.h"
 
 #include <cstdint>
 
@@ -15,18 +15,14 @@ class DragPathHandover;
 
 namespace VSTGUI {
 
-class CCustomTextLabel : public CParamDisplay {
+class CCustomTextLabel : public COwnTextLabel {
 public:
     static constexpr int kDragFileCapacity = 2112;
 
     CCustomTextLabel(const CRect& size, const char* text, CBitmap* background, long style);
     // The copy takes the text, not the path.
     CCustomTextLabel(const CCustomTextLabel& other);
-    ~CCustomTextLabel() override;
-    CCustomTextLabel& operator=(const CCustomTextLabel&) = delete;
 
-    // The text alone, on the back colour.
-    void draw(CDrawContext* context) override;
     // A left press drags dragFile out (3); 2 for any other press, for one
     // while the label has the focus, and with the double-click style for a
     // press that is no double-click.
@@ -34,12 +30,6 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     bool isTypeOf(const char* name) const override;
     CView* newCopy() const override;
-
-    // Keeps a copy; an equal text changes nothing, null removes the text.
-    void setText(const char* t);
-    void freeText();
-    // May be null.
-    const char* getText() const { return text; }
 
     // At most kDragFileCapacity - 1 characters of path.
     void setDragFile(const char* path);
@@ -50,7 +40,6 @@ public:
     void refreshDragFile();
 
     char dragFile[kDragFileCapacity] = {};
-    char* text = nullptr;  // malloc'd
 
 private:
     editor::DragPathHandover* pathSource = nullptr;

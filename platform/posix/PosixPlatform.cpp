@@ -1,10 +1,10 @@
 // Native build of the OS seam: steady clock, pthreads, and a samples folder
 // that tests set. Paths written with '\' are mapped to '/'.
 
+#include "platform/PathMapping.h"
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
 
-#include <dirent.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -30,15 +30,15 @@ uint32_t steadyMs()
     return uint32_t(ms);
 }
 
-void toNative(const char* path, char* out)
+}  // namespace
+
+void toNativePath(const char* path, char* out)
 {
     std::size_t i = 0;
     for (; path[i] != 0 && i + 1 < kPathCapacity; ++i)
         out[i] = path[i] == '\\' ? '/' : path[i];
     out[i] = 0;
 }
-
-}  // namespace
 
 uint32_t tickCount()
 {
@@ -183,7 +183,7 @@ void Lock::unlock()
 bool fileSize(const char* path, uint64_t& size)
 {
     char native[kPathCapacity];
-    toNative(path, native);
+    toNativePath(path, native);
     struct stat st {};
     if (stat(native, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
@@ -194,39 +194,8 @@ bool fileSize(const char* path, uint64_t& size)
 FILE* openFile(const char* path, const char* mode)
 {
     char native[kPathCapacity];
-    toNative(path, native);
+    toNativePath(path, native);
     return std::fopen(native, mode);
-}
-
-struct Folder {
-    DIR* dir;
-};
-
-Folder* openFolder(const char* path)
-{
-    char native[kPathCapacity];
-    toNative(path, native);
-    DIR* dir = opendir(native);
-    if (dir == nullptr)
-        return nullptr;
-    auto* folder = new (std::nothrow) Folder{dir};
-    if (folder == nullptr)
-        closedir(dir);
-    return folder;
-}
-
-const char* nextFolderEntry(Folder* folder)
-{
-    const dirent* entry = folder != nullptr ? readdir(folder->dir) : nullptr;
-    return entry != nullptr ? entry->d_name : nullptr;
-}
-
-void closeFolder(Folder* folder)
-{
-    if (folder == nullptr)
-        return;
-    closedir(folder->dir);
-    delete folder;
 }
 
 namespace {

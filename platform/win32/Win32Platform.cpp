@@ -1,16 +1,21 @@
 // Windows build of the OS seam: GetTickCount, Win32 threads, a critical
 // section, the registry and the C library's files.
 
+#include "platform/PathMapping.h"
 #include "platform/Platform.h"
 
 #include <windows.h>
-
-#include <dirent.h>
 
 #include <cstring>
 #include <new>
 
 namespace platform {
+
+void toNativePath(const char* path, char* out)
+{
+    std::strncpy(out, path, kPathCapacity - 1);
+    out[kPathCapacity - 1] = 0;
+}
 
 uint32_t tickCount()
 {
@@ -116,35 +121,6 @@ bool fileSize(const char* path, uint64_t& size)
 FILE* openFile(const char* path, const char* mode)
 {
     return std::fopen(path, mode);
-}
-
-struct Folder {
-    DIR* dir;
-};
-
-Folder* openFolder(const char* path)
-{
-    DIR* dir = opendir(path);
-    if (dir == nullptr)
-        return nullptr;
-    auto* folder = new (std::nothrow) Folder{dir};
-    if (folder == nullptr)
-        closedir(dir);
-    return folder;
-}
-
-const char* nextFolderEntry(Folder* folder)
-{
-    const dirent* entry = folder != nullptr ? readdir(folder->dir) : nullptr;
-    return entry != nullptr ? entry->d_name : nullptr;
-}
-
-void closeFolder(Folder* folder)
-{
-    if (folder == nullptr)
-        return;
-    closedir(folder->dir);
-    delete folder;
 }
 
 namespace {
