@@ -28,6 +28,23 @@ DWORD answer(DWORD offered)
     return (offered & DROPEFFECT_COPY) != 0 ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
+// Every format the source offers, as its enumerator gives them.
+void logFormats(IDataObject* data)
+{
+    IEnumFORMATETC* formats = nullptr;
+    if (data->EnumFormatEtc(DATADIR_GET, &formats) != S_OK || formats == nullptr) {
+        hostlog::line("drop: no formats");
+        return;
+    }
+    FORMATETC f{};
+    while (formats->Next(1, &f, nullptr) == S_OK) {
+        hostlog::line("drop: format %u aspect %lu index %ld tymed %lu", unsigned(f.cfFormat), f.dwAspect, f.lindex,
+                      f.tymed);
+        CoTaskMemFree(f.ptd);
+    }
+    formats->Release();
+}
+
 void logFileList(IDataObject* data)
 {
     FORMATETC wanted{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
@@ -82,9 +99,10 @@ public:
             delete this;
         return ULONG(left);
     }
-    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override
     {
         hostlog::line("drop: enter offered %lu", *effect);
+        logFormats(data);
         *effect = answer(*effect);
         return S_OK;
     }

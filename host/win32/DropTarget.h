@@ -4,6 +4,7 @@
 // receives, so that a test can drag the editor's DRAG - BOX onto it:
 //   drop: window L T W H
 //   drop: enter offered E          drop: leave
+//   drop: format F aspect A index I tymed T   (each format offered, at the enter)
 //   drop: offered E                drop: block N bytes
 //   drop: header pFiles P pt X Y fNC F fWide W
 //   drop: path N bytes HEX         drop: after the path HEX
