@@ -142,11 +142,15 @@ std::unique_ptr<DropTargetWindow> DropTargetWindow::create(HINSTANCE instance)
     RegisterClassA(&wc);
     self->window_ = CreateWindowExA(0, kClass, kTitle, WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth, kHeight, nullptr,
                                     nullptr, instance, nullptr);
-    if (self->window_ == nullptr)
+    if (self->window_ == nullptr) {
+        hostlog::line("edit: error: no drop target window (error %lu)", GetLastError());
         return nullptr;
+    }
     self->target_ = new Target;
-    if (RegisterDragDrop(self->window_, self->target_) != S_OK) {
-        hostlog::line("edit: error: the drop target was not registered");
+    const HRESULT registered = RegisterDragDrop(self->window_, self->target_);
+    if (registered != S_OK) {
+        hostlog::line("edit: error: the drop target was not registered (0x%08lx)",
+                      static_cast<unsigned long>(registered));
         return nullptr;
     }
     hostlog::line("drop: window %d %d %d %d", kLeft, kTop, kWidth, kHeight);

@@ -362,10 +362,7 @@ int EditSession::run()
     }
     HostEffect::markGuiThread();
     registerClasses();
-    if (options_.dropTarget && (dropTarget_ = DropTargetWindow::create(instance_)) == nullptr) {
-        hostlog::line("error: no drop target window");
-        return 1;
-    }
+
     control_ = CreateWindowExA(0, kControlClass, "zhost edit control", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                instance_, this);
 
@@ -386,6 +383,8 @@ int EditSession::run()
     }
     else if (!openEditor())
         exitCode_ = 1;
+    else if (options_.dropTarget && (dropTarget_ = DropTargetWindow::create(instance_)) == nullptr)
+        exitCode_ = 1;  // after the editor's window: its desktop stands by then
     else {
         ready_ = true;
         readyAt_ = std::chrono::steady_clock::now();
