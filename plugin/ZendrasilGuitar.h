@@ -91,7 +91,9 @@ public:
     void shiftNoteQueue(VstInt32 frames);
 
     cwaveguide echoLine;
-    int32_t riffPlayhead;
+    // Samples since the riff pattern started; the riff player's alone. 64
+    // bits, so that no due time of a slow tempo or a long loop outruns it.
+    uint64_t riffPlayhead;
     uint32_t lastActivityTick;
     uint32_t lastGuiRefreshTick;
     ZendrasilMaster* engine;
@@ -125,6 +127,12 @@ private:
     // Any thread: the push, unless a rebuild holds the engine.
     void pushParametersIfEngine();
     void forwardToEditor(VstInt32 index, float value);
+
+    // Audio thread, the riff player's steps (RiffPlayer.cpp): a pattern
+    // load, the events that have fallen due, one event to the intake.
+    void loadRiffPattern(const char* selection);
+    void emitRiffEvents(VstInt32 frames);
+    void sendRiffEvent(uint8_t status, uint8_t data1, uint8_t data2, double due, VstInt32 frames);
 
     RenderGate renderGate;
     // The voice mix of the run being rendered, then the chain's output.
