@@ -28,6 +28,8 @@ bool parseEditOptions(int argc, char** argv, EditOptions& options)
             options.idleMs = std::atoi(argv[++i]);
         else if (arg == "--desktop" && hasValue)
             options.desktop = argv[++i];
+        else if (arg == "--record" && hasValue)
+            options.recordPath = argv[++i];
         else if (arg == "--open-first")
             options.openBeforeRect = true;
         else if (arg == "--param" && hasValue) {

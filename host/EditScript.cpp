@@ -16,13 +16,12 @@ struct CommandShape {
     bool integers;  // every argument must be a whole number
 };
 
-// Room for the pattern commands of the list (click, drag, record) later.
 constexpr CommandShape kCommands[] = {
     {"automate", 2, 2, false}, {"audio-automate", 2, 2, false}, {"midi", 3, 3, true},
     {"params", 0, 0, true},    {"close", 0, 0, true},           {"open", 0, 0, true},
     {"reopen", 1, 1, true},    {"destroy-parent", 0, 0, true},  {"key", 2, 3, true},
     {"keyup", 2, 3, true},    {"knob-mode", 1, 1, true},       {"idle", 1, 1, true},
-    {"quit", 0, 0, true},
+    {"play", 0, 0, true},      {"quit", 0, 0, true},
 };
 
 bool parseNumber(const std::string& word, double& value)

@@ -13,6 +13,7 @@
 //   [TIME] key CHAR VKEY [MODIFIERS]   effEditKeyDown (keyup: effEditKeyUp)
 //   [TIME] knob-mode MODE              effSetEditKnobMode
 //   [TIME] idle MS                     effEditIdle every MS ms (0: none)
+//   [TIME] play                        a click on the instrument's play switch (on, or off again)
 //   [TIME] quit
 // Blank lines and lines starting with # are skipped.
 

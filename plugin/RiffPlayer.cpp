@@ -71,7 +71,8 @@ void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
     if (engine == nullptr || engineAbsent)
         return;
 
-    // The filter switches of every new opening show the performance state.
+    // The filter switches of every new opening show the performance state,
+    // and its new drag box offers the pattern loaded last.
     if (!open) {
         editor.synced = false;
     } else if (!editor.synced) {
@@ -79,6 +80,10 @@ void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
         editor.setParameter(kTagFilterMetal, float(state.showMetal));
         editor.setParameter(kTagFilterPop, float(state.showPop));
         editor.setParameter(kTagFilterMelody, float(state.showMelody));
+        if (loaded != nullptr) {
+            char path[platform::kPathCapacity];
+            editor.setDragFile(riffPatternPath(path, loaded) ? path : "");
+        }
         editor.synced = true;
     }
 
@@ -113,14 +118,21 @@ void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
     }
 }
 
+bool ZendrasilGuitar::riffPatternPath(char (&path)[platform::kPathCapacity], const char* name) const
+{
+    const int length =
+        std::snprintf(path, sizeof path, "%s%s%s", engine->polyPhony.samplesFolder, kPatternSubfolder, name);
+    const bool fits = length > 0 && size_t(length) < sizeof path;
+    if (!fits)
+        path[0] = 0;
+    return fits;
+}
+
 void ZendrasilGuitar::loadRiffPattern(const char* selection)
 {
     PolyPhonyMaster& voices = engine->polyPhony;
     char path[platform::kPathCapacity];
-    const int length = std::snprintf(path, sizeof path, "%s%s%s", voices.samplesFolder, kPatternSubfolder, selection);
-    const bool fits = length > 0 && size_t(length) < sizeof path;
-    if (!fits)
-        path[0] = 0;
+    const bool fits = riffPatternPath(path, selection);
 
     delete voices.riffSong;
     voices.riffTrack = nullptr;

@@ -8,6 +8,7 @@
 #include "plugin/RenderGate.h"
 #include "plugin/ZendrasilGuitarProgram.h"
 #include "plugin/cwaveguide.h"
+#include "platform/Platform.h"
 #include "vst/AudioEffectX.h"
 
 #include <cstdint>
@@ -131,6 +132,8 @@ private:
     // Audio thread, the riff player's steps (RiffPlayer.cpp): a pattern
     // load, the events that have fallen due, one event to the intake.
     void loadRiffPattern(const char* selection);
+    // samplesFolder\riff_patterns\name; false (and "") when it would not fit.
+    bool riffPatternPath(char (&path)[platform::kPathCapacity], const char* name) const;
     void emitRiffEvents(VstInt32 frames);
     void sendRiffEvent(uint8_t status, uint8_t data1, uint8_t data2, double due, VstInt32 frames);
 

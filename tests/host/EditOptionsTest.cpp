@@ -26,7 +26,7 @@ TEST(EditOptions, EveryOptionLandsInItsField)
     EditOptions o;
     ASSERT_TRUE(parse({"--seconds", "2.5", "--script", "s.txt", "--stdin", "--midi", "riff.mid", "--tempo", "90",
                        "--rate", "48000", "--block", "256", "--idle", "0", "--open-first", "--param", "3=0.5",
-                       "--param", "15=1", "--desktop", "zhost-7"},
+                       "--param", "15=1", "--desktop", "zhost-7", "--record", "riff.wav"},
                       o));
     EXPECT_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.scriptPath, "s.txt");
@@ -38,6 +38,7 @@ TEST(EditOptions, EveryOptionLandsInItsField)
     EXPECT_EQ(o.idleMs, 0);
     EXPECT_TRUE(o.openBeforeRect);
     EXPECT_EQ(o.desktop, "zhost-7");
+    EXPECT_EQ(o.recordPath, "riff.wav");
     EXPECT_EQ(o.parameters, (std::vector<std::pair<int, float>>{{3, 0.5f}, {15, 1.0f}}));
 
     ASSERT_TRUE(parse({}, o));
@@ -47,6 +48,7 @@ TEST(EditOptions, EveryOptionLandsInItsField)
     EXPECT_EQ(o.blockSize, 512);
     EXPECT_FALSE(o.openBeforeRect);
     EXPECT_TRUE(o.desktop.empty()) << "the user's desktop";
+    EXPECT_TRUE(o.recordPath.empty()) << "nothing recorded";
     EXPECT_TRUE(o.parameters.empty());
 }
 
@@ -58,7 +60,7 @@ TEST(EditOptions, NonsenseIsRefused)
     const Case cases[] = {
         {{"--bogus"}},           {{"--seconds"}},          {{"--seconds", "-1"}}, {{"--param", "3"}},
         {{"--block", "0"}},      {{"--block", "70000"}},   {{"--rate", "0"}},     {{"--tempo", "0"}},
-        {{"--idle", "-5"}},      {{"extra-argument"}},      {{"--desktop"}},
+        {{"--idle", "-5"}},      {{"extra-argument"}},      {{"--desktop"}},       {{"--record"}},
     };
     for (const Case& c : cases) {
         std::string words;

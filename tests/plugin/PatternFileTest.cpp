@@ -61,7 +61,8 @@ protected:
         const std::string path = folder + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");
         EXPECT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty())
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
         EXPECT_EQ(truncate(path.c_str(), off_t(size)), 0);
         return path;

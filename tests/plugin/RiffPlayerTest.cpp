@@ -254,7 +254,7 @@ TEST_F(RiffPlayer, FollowsTheEditor)
         EXPECT_TRUE(heard.empty());
     }
     {
-        SCOPED_TRACE("a reopened editor's filter switches show the performance state after one block");
+        SCOPED_TRACE("a reopened editor shows the performance state's filters and offers the pattern after one block");
         startPlaying();
         gui->close();
         block();
@@ -271,6 +271,7 @@ TEST_F(RiffPlayer, FollowsTheEditor)
                                 gui->melodyFilter->getValue()};
         EXPECT_NE(std::vector<float>(before, before + 4), std::vector<float>(after, after + 4));
         EXPECT_EQ(std::vector<float>(after, after + 4), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f}));
+        EXPECT_EQ(gui->getDragFile(), bank->folder() + "\\riff_patterns\\rock_chords.mid");
     }
     {
         SCOPED_TRACE("another choice while playing: voices let go, loaded, played from the next block");
