@@ -8,10 +8,17 @@
 #include "engine/EngineConfig.h"
 #include "guikit/COnOffButton.h"
 #include "midifile/MIDISong.h"
+#include "plugin/PatternFile.h"
 #include "plugin/RiffTiming.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <set>
+#include <thread>
 
 using namespace rifftest;
 
@@ -298,4 +305,119 @@ TEST_F(RiffPlayer, FollowsTheEditor)
             block();
         EXPECT_EQ(heard, (std::vector<std::string>{"b30 +0 90 1c 6e", "b59 +62 80 1c 40", "b59 +62 90 21 6e"}));
     }
+}
+
+// The library that make-sample-bank writes: every pattern parses with the
+// reader, one genre filter sorts each name, and played by the player each
+// loops on its last bar line, the loop as long as its bars to the block.
+TEST_F(RiffPlayer, EveryLibraryPatternLoopsOnItsBarLine)
+{
+    const std::string patterns = bank->folder() + "/riff_patterns";
+    const std::string command = "python3 " ZEN_TOOLS_DIR "/make-riff-patterns " + bank->folder() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(patterns))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+
+    std::set<std::string> genres;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const bool melody = name.size() > 2 && name[2] == 'l';
+        const bool rock = name[0] == 'r', metal = name[0] == 'm' && !melody, pop = name[0] == 'p';
+        ASSERT_EQ(int(melody) + int(rock) + int(metal) + int(pop), 1) << "one filter sorts each name";
+        genres.insert(melody ? "melody" : rock ? "rock" : metal ? "metal" : "pop");
+
+        MIDISong song;
+        ASSERT_TRUE(loadPatternFile((patterns + "/" + name).c_str(), song));
+        ASSERT_EQ(song.numTracks, 1);
+        EXPECT_EQ(song.division, 960);
+        const MIDITrack& t = *song.tracks[0];
+        const int count = t.numOther + t.numNotes;
+        ASSERT_GE(count, 2);
+        const auto* end = dynamic_cast<const MIDIMeta*>(t.events[count - 1]);
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->metaType, 0x2F);
+        const double bars = end->time / (4 * 960);
+        EXPECT_EQ(bars, std::floor(bars)) << "the end of track lies on a bar line";
+        EXPECT_GE(bars, 1.0);
+        // The loop comes as the last note ends: that must be the bar line.
+        double lastNote = 0.0;
+        int sounding = 0;
+        for (int i = 0; i < count - 1; ++i)
+            if (const auto* n = dynamic_cast<const MIDINote*>(t.events[i])) {
+                lastNote = std::max(lastNote, n->time);
+                sounding += n->statusNibble == 9 ? 1 : -1;
+            }
+        EXPECT_EQ(lastNote, end->time);
+        EXPECT_EQ(sounding, 0) << "every note ends";
+
+        restart(44100.0f, 240.0);
+        choose(name.c_str());
+        setPlay(true);
+        const double due = riffDueSample(end->time, 240.0, 44100.0);
+        const int period = int(std::ceil(due / 512.0));
+        for (int b = 0; b < 3 * period + 4; ++b)
+            block();
+        ASSERT_FALSE(heard.empty());
+        const std::string first = heard[0].substr(heard[0].find(' '));
+        std::vector<int> starts;
+        for (const std::string& h : heard)
+            if (h.substr(h.find(' ')) == first && (starts.empty() || std::stoi(h.substr(1)) != starts.back()))
+                starts.push_back(std::stoi(h.substr(1)));
+        ASSERT_GE(starts.size(), 3u);
+        EXPECT_EQ(starts[2] - starts[1], period) << "the loop is as long as the pattern's bars";
+    }
+    EXPECT_EQ(genres, (std::set<std::string>{"melody", "metal", "pop", "rock"}));
+}
+
+// Blocks render on an audio thread of their own while the GUI thread opens
+// and closes the editor, chooses patterns and clicks the play switch: the
+// player only ever meets the editor through what it keeps for other
+// threads (the thread sanitizer watches this one).
+TEST_F(RiffPlayer, PlaysBesideOpeningsChoicesAndClicks)
+{
+    const Bytes chords = song({noteOn(0, 28, 110), noteOff(240, 28), noteOn(240, 33, 110), noteOff(480, 33),
+                               endAt(480)});
+    writePattern("rock_a.mid", chords);
+    writePattern("pop_b.mid", chords);
+    writePattern("rock_broken.mid", Bytes{'M', 'T', 'h', 'd'});
+    const char* names[] = {"rock_a.mid", "pop_b.mid", "rock_broken.mid"};
+    gui->close();
+
+    std::atomic<bool> done{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> left(256), right(256);
+        float* outputs[2] = {left.data(), right.data()};
+        while (!done.load()) {
+            fx->processReplacing(nullptr, outputs, 256);
+            blocks.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(gui->open(&parentWindow));
+        VSTGUI::CFrame* f = gui->getFrame();
+        const int start = blocks.load();
+        for (int j = 0; j < 6 || blocks.load() < start + 4; ++j) {
+            if (j % 3 == 0)
+                gui->publishSelection(names[(i + j) % 3]);
+            if (j % 2 == 1)
+                VSTGUI::headless::click(f, centre(gui->playButton));
+            VSTGUI::headless::idle(f);
+            VSTGUI::headless::fireTimer(f);
+            const char* path = gui->getDragFile();
+            EXPECT_TRUE(path == nullptr || path[0] == 0 || std::strstr(path, "riff_patterns") != nullptr) << path;
+            std::this_thread::yield();
+        }
+        gui->close();
+    }
+    const int closedAt = blocks.load();
+    while (blocks.load() < closedAt + 4)
+        std::this_thread::yield();
+    done = true;
+    audio.join();
+    EXPECT_EQ(gui->playing, 0) << "a closed editor plays nothing";
+    EXPECT_EQ(heldVoices(), 0);
+    EXPECT_FALSE(heard.empty()) << "nothing played at all";
 }
