@@ -73,9 +73,10 @@ void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
 
     // The filter switches of every new opening show the performance state,
     // and its new drag box offers the pattern loaded last.
+    const uint32_t opening = editor.opening();
     if (!open) {
         editor.synced = false;
-    } else if (!editor.synced) {
+    } else if (!editor.synced || opening != riffSyncedOpening) {
         editor.setParameter(kTagFilterRock, float(state.showRock));
         editor.setParameter(kTagFilterMetal, float(state.showMetal));
         editor.setParameter(kTagFilterPop, float(state.showPop));
@@ -85,6 +86,7 @@ void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
             editor.setDragFile(riffPatternPath(path, loaded) ? path : "");
         }
         editor.synced = true;
+        riffSyncedOpening = opening;
     }
 
     PolyPhonyMaster& voices = engine->polyPhony;

@@ -95,6 +95,10 @@ public:
     // Samples since the riff pattern started; the riff player's alone. 64
     // bits, so that no due time of a slow tempo or a long loop outruns it.
     uint64_t riffPlayhead;
+    // The editor opening the riff player last brought in step (its filters
+    // and drag box); a close and a reopen between two blocks is a new one.
+    // Audio thread.
+    uint32_t riffSyncedOpening = 0;
     uint32_t lastActivityTick;
     uint32_t lastGuiRefreshTick;
     ZendrasilMaster* engine;

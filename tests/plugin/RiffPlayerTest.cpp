@@ -260,11 +260,15 @@ TEST_F(RiffPlayer, FollowsTheEditor)
             block();
         EXPECT_TRUE(heard.empty());
     }
-    {
+    for (bool blockBetween : {true, false}) {
         SCOPED_TRACE("a reopened editor shows the performance state's filters and offers the pattern after one block");
+        SCOPED_TRACE(blockBetween ? "a block while closed" : "closed and opened between two blocks");
         startPlaying();
-        gui->close();
+        setPlay(false);
         block();
+        gui->close();
+        if (blockBetween)
+            block();
         fx->state.showRock = 0;
         fx->state.showMetal = 1;
         fx->state.showPop = 0;
