@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -194,21 +195,11 @@ protected:
         left.resize(size_t(frames));
         return left;
     }
-    static double peak(const std::vector<float>& v)
+    static bool quiet(const std::vector<float>& v, float below)
     {
-        double p = 0.0;
-        for (float x : v)
-            p = std::max(p, double(std::fabs(x)));
-        return p;
+        return std::all_of(v.begin(), v.end(), [below](float x) { return std::fabs(x) < below; });
     }
-    // Voices still in their attack or sustain: not yet let go.
-    int heldVoices() const
-    {
-        int n = 0;
-        for (const Voice& v : fx->engine->polyPhony.voices)
-            n += v.active != 0 && v.envState != kEnvRelease && v.envState != kEnvFastRelease;
-        return n;
-    }
+    int heldVoices() const { return enginetest::heldVoiceCount(fx->engine->polyPhony); }
 
     int parentWindow = 0;  // any pointer serves the headless window as its parent
     std::unique_ptr<enginetest::TempBank> bank;

@@ -245,7 +245,7 @@ TEST_F(RiffPlayer, FollowsTheEditor)
         for (int b = 0; b < 200; ++b)
             block();
         EXPECT_EQ(enginetest::activeVoiceCount(fx->engine->polyPhony), 0);
-        EXPECT_LT(peak(block()), 1e-6) << "only the echo's last whisper may remain";
+        EXPECT_TRUE(quiet(block(), 1e-6f)) << "only the echo's last whisper may remain";
         EXPECT_TRUE(heard.empty());
     }
     {
