@@ -148,6 +148,7 @@ protected:
         ASSERT_TRUE(gui->open(parent));
         pump(30);
         gui->publishSelection("rock_window.mid");
+        ASSERT_STREQ(gui->getSelectedMIDIFileNameFromList(), "rock_window.mid");
     }
     void TearDown() override
     {
@@ -163,9 +164,11 @@ protected:
     // A click on the play switch as Windows delivers it to the editor.
     void clickPlay()
     {
+        on = !on;
         HWND w = static_cast<HWND>(gui->getFrame()->getSystemWindow());
         SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(622, 306));
         SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(622, 306));
+        EXPECT_EQ(gui->getParameter(106), on ? 1.0f : 0.0f) << "the click missed the play switch";
     }
     // Pumps the window's messages until at least count events are heard.
     bool waitForEvents(size_t count)
@@ -198,6 +201,7 @@ protected:
         return text;
     }
 
+    bool on = false;  // the play switch, as the clicks have left it
     char folder[MAX_PATH] = {};
     HWND parent = nullptr;
     std::unique_ptr<LoggingGuitar> fx;
