@@ -38,6 +38,14 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The riff player makes its songs with the non-throwing form.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (counting.load(std::memory_order_relaxed))
+        countAllocation();
+    return std::malloc(size == 0 ? 1 : size);
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);
