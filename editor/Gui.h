@@ -61,6 +61,9 @@ public:
     void idle() override;
     // Any thread: the window's views stand and the plug-in's values reach them.
     bool isOpen() override { return mailbox.isOpen(); }
+    // Any thread: the stamp of the current opening (odd while open), which
+    // no other opening shares.
+    uint32_t opening() const { return mailbox.opening(); }
     // Any thread: the five status labels have been built for this opening.
     bool statusLabelsBuilt() const { return labelsBuilt.load(std::memory_order_acquire); }
 

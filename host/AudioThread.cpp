@@ -90,6 +90,11 @@ void AudioThread::run()
     const double rate = options_.sampleRate;
     std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
     float* outputs[2] = {left.data(), right.data()};
+    if (options_.record) {
+        const size_t room = size_t(options_.recordSeconds * rate) + size_t(frames);
+        recordLeft_.reserve(room);
+        recordRight_.reserve(room);
+    }
     EventList events;
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(frames / rate));
@@ -104,6 +109,10 @@ void AudioThread::run()
         if (!events.empty())
             effect_.call(EffOp::processEvents, 0, 0, events.record());
         effect_.processReplacing(outputs, frames);
+        if (options_.record) {
+            recordLeft_.insert(recordLeft_.end(), left.begin(), left.end());
+            recordRight_.insert(recordRight_.end(), right.begin(), right.end());
+        }
         position += frames;
         blocks_.fetch_add(1, std::memory_order_acq_rel);
 

@@ -27,6 +27,8 @@ public:
         int blockSize = 512;
         double tempo = 120.0;
         const SmfContents* song = nullptr;  // looped; none: no notes
+        bool record = false;                // keep every rendered block
+        double recordSeconds = 60.0;        // room made before the first block
     };
 
     // Dispatcher thread, with the effect started (resumed).
@@ -44,6 +46,9 @@ public:
     bool post(const AudioCommand& command);
     // Any thread.
     long blocks() const { return blocks_.load(std::memory_order_acquire); }
+    // Dispatcher thread, after stop: what was rendered, when recording.
+    const std::vector<float>& recordedLeft() const { return recordLeft_; }
+    const std::vector<float>& recordedRight() const { return recordRight_; }
 
 private:
     void run();
@@ -60,6 +65,7 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<long> blocks_{0};
+    std::vector<float> recordLeft_, recordRight_;  // the audio thread's until stop
     // One producer (GUI thread), one consumer (audio thread).
     AudioCommand queue_[kQueueSize];
     std::atomic<size_t> queueHead_{0};  // written by the audio thread

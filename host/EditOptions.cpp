@@ -30,6 +30,8 @@ bool parseEditOptions(int argc, char** argv, EditOptions& options)
             options.desktop = argv[++i];
         else if (arg == "--drop-target")
             options.dropTarget = true;
+        else if (arg == "--record" && hasValue)
+            options.recordPath = argv[++i];
         else if (arg == "--open-first")
             options.openBeforeRect = true;
         else if (arg == "--param" && hasValue) {

@@ -17,6 +17,7 @@ struct EditOptions {
     bool openBeforeRect = false;  // effEditOpen first, then effEditGetRect (hosts differ)
     std::string desktop;  // a desktop of the session's own (none: the user's)
     bool dropTarget = false;  // a second window that takes dropped files and logs them
+    std::string recordPath;  // the rendered audio, from the first block on (none: not kept)
     std::vector<std::pair<int, float>> parameters;  // set before the editor opens
 };
 
@@ -26,4 +27,4 @@ bool parseEditOptions(int argc, char** argv, EditOptions& options);
 constexpr const char* kEditUsage =
     "usage: zhost edit DLL [--seconds S] [--script FILE] [--stdin] [--midi FILE] [--tempo BPM]\n"
     "                      [--rate R] [--block N] [--idle MS] [--open-first] [--param I=V]...\n"
-    "                      [--desktop NAME] [--drop-target]\n";
+    "                      [--desktop NAME] [--record FILE] [--drop-target]\n";

@@ -23,7 +23,7 @@ constexpr CommandShape kCommands[] = {
     {"reopen", 1, 1, true},    {"destroy-parent", 0, 0, true},  {"key", 2, 3, true},
     {"keyup", 2, 3, true},    {"knob-mode", 1, 1, true},       {"idle", 1, 1, true},
     {"list", 0, 0, true},      {"list-click", 0, 0, true, true}, {"list-insert", 0, 0, true, true},
-    {"quit", 0, 0, true},
+    {"play", 0, 0, true},      {"quit", 0, 0, true},
 };
 
 // The line after its first `words` words, without the spaces around it.

@@ -16,6 +16,7 @@
 //   [TIME] list                        prints the pattern list: its items with their places, the selection
 //   [TIME] list-click NAME             a left click on the list's item NAME, as the mouse gives it
 //   [TIME] list-insert TEXT            puts an item TEXT into the list, as a host's code could
+//   [TIME] play                        a click on the instrument's play switch (on, or off again)
 //   [TIME] quit
 // Blank lines and lines starting with # are skipped.
 

@@ -125,11 +125,3 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
         gui->active = true;
     updateGUI(false);
 }
-
-void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
-{
-    // The pattern player follows the editor's list; without an editor it
-    // only keeps time.
-    // Counted as an unsigned number: it wraps, it never overflows.
-    riffPlayhead = int32_t(uint32_t(riffPlayhead) + uint32_t(sampleFrames));
-}

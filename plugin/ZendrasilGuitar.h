@@ -8,6 +8,7 @@
 #include "plugin/RenderGate.h"
 #include "plugin/ZendrasilGuitarProgram.h"
 #include "plugin/cwaveguide.h"
+#include "platform/Platform.h"
 #include "vst/AudioEffectX.h"
 
 #include <cstdint>
@@ -91,7 +92,13 @@ public:
     void shiftNoteQueue(VstInt32 frames);
 
     cwaveguide echoLine;
-    int32_t riffPlayhead;
+    // Samples since the riff pattern started; the riff player's alone. 64
+    // bits, so that no due time of a slow tempo or a long loop outruns it.
+    uint64_t riffPlayhead;
+    // The editor opening the riff player last brought in step (its filters
+    // and drag box); a close and a reopen between two blocks is a new one.
+    // Audio thread.
+    uint32_t riffSyncedOpening = 0;
     uint32_t lastActivityTick;
     uint32_t lastGuiRefreshTick;
     ZendrasilMaster* engine;
@@ -125,6 +132,14 @@ private:
     // Any thread: the push, unless a rebuild holds the engine.
     void pushParametersIfEngine();
     void forwardToEditor(VstInt32 index, float value);
+
+    // Audio thread, the riff player's steps (RiffPlayer.cpp): a pattern
+    // load, the events that have fallen due, one event to the intake.
+    void loadRiffPattern(const char* selection);
+    // samplesFolder\riff_patterns\name; false (and "") when it would not fit.
+    bool riffPatternPath(char (&path)[platform::kPathCapacity], const char* name) const;
+    void emitRiffEvents(VstInt32 frames);
+    void sendRiffEvent(uint8_t status, uint8_t data1, uint8_t data2, double due, VstInt32 frames);
 
     RenderGate renderGate;
     // The voice mix of the run being rendered, then the chain's output.

@@ -1,6 +1,7 @@
 #include "host/win32/EditSession.h"
 
 #include "host/win32/PatternListProbe.h"
+#include "host/WavWriter.h"
 
 #include <iostream>
 #include <thread>
@@ -18,6 +19,9 @@ constexpr UINT_PTR kDeferredCloseTimer = 4;
 constexpr UINT kLineMessage = WM_APP + 1;   // lParam: a std::string* from the stdin reader
 constexpr UINT kStdinEndMessage = WM_APP + 2;
 constexpr UINT kDeferredCloseMs = 20;       // hosts that destroy their window first
+// The centre of the instrument's play switch in its editor.
+constexpr int kPlaySwitchX = 622;
+constexpr int kPlaySwitchY = 306;
 
 LONG WINAPI reportCrash(EXCEPTION_POINTERS* info)
 {
@@ -186,6 +190,38 @@ bool EditSession::resizeParent(int width, int height)
     return SetWindowPos(parent_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE) != 0;
 }
 
+void EditSession::clickEditor(int x, int y)
+{
+    if (parent_ == nullptr)
+        return;
+    POINT at{x, y};
+    HWND target = parent_;
+    // Down to the innermost child window under the point, as the mouse finds it.
+    for (;;) {
+        HWND child = ChildWindowFromPointEx(target, at, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+        if (child == nullptr || child == target)
+            break;
+        MapWindowPoints(target, child, &at, 1);
+        target = child;
+    }
+    SendMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(target, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+void EditSession::writeRecording()
+{
+    if (options_.recordPath.empty() || audio_ == nullptr)
+        return;
+    const std::vector<float>& left = audio_->recordedLeft();
+    if (writeWav16Stereo(options_.recordPath, options_.sampleRate, left, audio_->recordedRight()))
+        hostlog::line("edit: recorded %lu frames to %s", static_cast<unsigned long>(left.size()),
+                      options_.recordPath.c_str());
+    else {
+        hostlog::line("edit: error: cannot write %s", options_.recordPath.c_str());
+        exitCode_ = 1;
+    }
+}
+
 void EditSession::idle()
 {
     // No idle for an editor whose window has gone (it is about to be closed).
@@ -328,6 +364,8 @@ void EditSession::execute(const EditCommand& c)
         if (!insertPatternListItem(parent_, c.textArg))
             hostlog::line("edit: error: no pattern list");
     }
+    else if (n == "play")
+        clickEditor(kPlaySwitchX, kPlaySwitchY);
     else if (n == "quit")
         quit(exitCode_);
     hostlog::line("edit: done %s", c.text.c_str());
@@ -376,6 +414,9 @@ int EditSession::run()
     audio.blockSize = options_.blockSize;
     audio.tempo = options_.tempo;
     audio.song = options_.midiPath.empty() ? nullptr : &song_;
+    audio.record = !options_.recordPath.empty();
+    if (options_.seconds > 0.0)
+        audio.recordSeconds = options_.seconds + 5.0;
     audio_ = std::make_unique<AudioThread>(fx_, audio);
     if (!audio_->start()) {
         hostlog::line("error: the audio thread rendered no block");
@@ -410,6 +451,7 @@ int EditSession::run()
     KillTimer(control_, kIdleTimer);
     closeEditor();
     audio_->stop();
+    writeRecording();
     fx_.stop();
     fx_.close();
     hostlog::line("edit: finished after %ld blocks", audio_->blocks());

@@ -7,6 +7,7 @@
 //   edit: done COMMAND  edit: finished after N blocks      params: V0 ... V15
 //   host: automate I V  host: beginEdit I  host: endEdit I  audio: automate I V
 //   list: ... (PatternListProbe.h)   drop: ... (DropTarget.h)
+//   edit: recorded N frames to FILE
 // Everything here runs on the GUI thread, which is also the dispatcher.
 
 #include "host/AudioThread.h"
@@ -50,6 +51,10 @@ private:
     void closeEditor();
     void destroyParent();
     bool resizeParent(int width, int height);
+    // A left click, press and release, on the window under (x, y) of the
+    // editor, delivered as Windows delivers one.
+    void clickEditor(int x, int y);
+    void writeRecording();
     void idle();
 
     double msSinceReady() const;

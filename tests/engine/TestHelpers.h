@@ -112,6 +112,15 @@ inline int activeVoiceCount(const PolyPhonyMaster& p)
     return n;
 }
 
+// Voices sounding in their attack or sustain: not yet let go.
+inline int heldVoiceCount(const PolyPhonyMaster& p)
+{
+    int n = 0;
+    for (const Voice& v : p.voices)
+        n += v.active != 0 && v.envState != kEnvRelease && v.envState != kEnvFastRelease;
+    return n;
+}
+
 }  // namespace enginetest
 
 #include <memory>

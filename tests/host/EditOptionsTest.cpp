@@ -26,7 +26,7 @@ TEST(EditOptions, EveryOptionLandsInItsField)
     EditOptions o;
     ASSERT_TRUE(parse({"--seconds", "2.5", "--script", "s.txt", "--stdin", "--midi", "riff.mid", "--tempo", "90",
                        "--rate", "48000", "--block", "256", "--idle", "0", "--open-first", "--param", "3=0.5",
-                       "--param", "15=1", "--desktop", "zhost-7", "--drop-target"},
+                       "--param", "15=1", "--desktop", "zhost-7", "--drop-target", "--record", "riff.wav"},
                       o));
     EXPECT_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.scriptPath, "s.txt");
@@ -39,6 +39,7 @@ TEST(EditOptions, EveryOptionLandsInItsField)
     EXPECT_TRUE(o.openBeforeRect);
     EXPECT_EQ(o.desktop, "zhost-7");
     EXPECT_TRUE(o.dropTarget);
+    EXPECT_EQ(o.recordPath, "riff.wav");
     EXPECT_EQ(o.parameters, (std::vector<std::pair<int, float>>{{3, 0.5f}, {15, 1.0f}}));
 
     ASSERT_TRUE(parse({}, o));
@@ -49,6 +50,7 @@ TEST(EditOptions, EveryOptionLandsInItsField)
     EXPECT_FALSE(o.openBeforeRect);
     EXPECT_TRUE(o.desktop.empty()) << "the user's desktop";
     EXPECT_FALSE(o.dropTarget);
+    EXPECT_TRUE(o.recordPath.empty()) << "nothing recorded";
     EXPECT_TRUE(o.parameters.empty());
 }
 
@@ -60,7 +62,7 @@ TEST(EditOptions, NonsenseIsRefused)
     const Case cases[] = {
         {{"--bogus"}},           {{"--seconds"}},          {{"--seconds", "-1"}}, {{"--param", "3"}},
         {{"--block", "0"}},      {{"--block", "70000"}},   {{"--rate", "0"}},     {{"--tempo", "0"}},
-        {{"--idle", "-5"}},      {{"extra-argument"}},      {{"--desktop"}},
+        {{"--idle", "-5"}},      {{"extra-argument"}},      {{"--desktop"}},       {{"--record"}},
     };
     for (const Case& c : cases) {
         std::string words;

@@ -37,6 +37,7 @@ TEST(EditScript, LinesBecomeCommandsOrReasons)
         {"0 key 65 65", true, true, 0.0, "key", {65.0, 65.0}, "key 65 65"},
         {"0 key 0 1 2", true, true, 0.0, "key", {0.0, 1.0, 2.0}, "key 0 1 2"},
         {"5 reopen 100", true, true, 5.0, "reopen", {100.0}, "reopen 100"},
+        {"play", false, true, -1.0, "play", {}, "play"},
         {"", true, true, -1.0, "", {}, ""},
         {"   ", true, true, -1.0, "", {}, ""},
         {"# 100 quit", true, true, -1.0, "", {}, ""},
@@ -51,6 +52,7 @@ TEST(EditScript, LinesBecomeCommandsOrReasons)
         {"10 automate 3 0.5x", true, false, 0, "", {}, ""},
         {"10 quit now", true, false, 0, "", {}, ""},
         {"10 key 65", true, false, 0, "", {}, ""},
+        {"10 play on", true, false, 0, "", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

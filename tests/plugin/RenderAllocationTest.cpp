@@ -4,9 +4,14 @@
 #include "plugin/PluginFixture.h"
 
 #include "editor/Gui.h"
+#include "guikit/COnOffButton.h"
+#include "guikit/CFrame.h"
+#include "guikit/headless/HeadlessTesting.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <thread>
 
@@ -31,6 +36,14 @@ void* operator new(std::size_t size)
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
+}
+
+// The riff player makes its songs with the non-throwing form.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (counting.load(std::memory_order_relaxed))
+        countAllocation();
+    return std::malloc(size == 0 ? 1 : size);
 }
 
 void operator delete(void* p) noexcept
@@ -83,5 +96,43 @@ TEST_F(RenderAllocation, StatusPushesAndEchoesToAnEditorOpenElsewhereAllocateNot
     }
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
+    fx->gui->close();
+}
+
+TEST_F(RenderAllocation, APlayingPatternAllocatesNothingOnceLoaded)
+{
+    // E5 and A5 for a beat each, G5 for two, looping every bar: 206 blocks a
+    // pass at 100 bpm.
+    const unsigned char pattern[] = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, 31,
+        0x00, 0x90, 28, 110, 0x87, 0x40, 0x80, 28, 64, 0x00, 0x90, 33, 110, 0x87, 0x40, 0x80, 33, 64,
+        0x00, 0x90, 31, 110, 0x8F, 0x00, 0x80, 31, 64, 0x00, 0xFF, 0x2F, 0x00};
+    std::filesystem::create_directories(bank->folder() + "/riff_patterns");
+    FILE* f = std::fopen((bank->folder() + "/riff_patterns/rock_alloc.mid").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(pattern, 1, sizeof pattern, f);
+    std::fclose(f);
+
+    static int parent;
+    std::thread([&] {
+        ASSERT_TRUE(fx->gui->open(&parent));
+        fx->gui->publishSelection("rock_alloc.mid");
+        const VSTGUI::CRect& r = fx->gui->playButton->getViewSize();
+        VSTGUI::headless::click(fx->gui->getFrame(), VSTGUI::CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }).join();
+    ASSERT_EQ(fx->gui->getParameter(106), 1.0f);
+    render(512);  // the pattern loads here, as it must
+    ASSERT_NE(fx->engine->polyPhony.riffTrack, nullptr);
+
+    std::vector<float> left(512), right(512);
+    float* outputs[2] = {left.data(), right.data()};
+    testhost::hostOpcodes().reserve(testhost::hostOpcodes().size() + 10000);  // the test host's own log
+    allocations = 0;
+    counting = true;
+    for (int block = 0; block < 500; ++block)
+        fx->processReplacing(nullptr, outputs, 512);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(activeVoices(), 0);
     fx->gui->close();
 }
