@@ -82,10 +82,23 @@ inline double glideCutoff(double c, double e, double loFq, double hiFq, double a
     return c - e * 0.72 * (1.0 - attack);
 }
 
+// The biquad in its two halves, in its one order: the feed-forward sum of
+// the inputs, then the feedback of the outputs taken from it. A run computes
+// the first half of many frames at once; only the second is a recursion.
+inline double biquadFeed(double b0, double b1, double b2, double w, double in1, double in2)
+{
+    return b0 * w + b1 * in1 + b2 * in2;
+}
+
+inline double biquadBack(double feed, double a1, double a2, double out1, double out2)
+{
+    return feed - a1 * out1 - a2 * out2;
+}
+
 inline double biquad(double b0, double b1, double b2, double a1, double a2, double w, double in1, double in2,
                      double out1, double out2)
 {
-    return b0 * w + b1 * in1 + b2 * in2 - a1 * out1 - a2 * out2;
+    return biquadBack(biquadFeed(b0, b1, b2, w, in1, in2), a1, a2, out1, out2);
 }
 
 // The boost's memory as every call finds it: a value that is not finite
@@ -99,11 +112,14 @@ inline double sanitiseBoostMemory(double cap)
 // 601 parts stay), added back three times over, then hard-clipped to
 // [-1, 1]. cap is the memory, shared by every voice of the process, and
 // finite (sanitiseBoostMemory).
+// The boost's input is held inside this: far beyond anything a voice sends
+// (full scale is 1); the output clips at 1 anyway, and the bound keeps
+// 600 x cap from overflowing.
+constexpr double kBoostInputLimit = 1.0e6;
+
 inline double bassBoostFinite(double x, double& cap)
 {
-    // Far beyond anything a voice sends (full scale is 1); the output clips
-    // at 1 anyway, and the bound keeps 600 x cap from overflowing.
-    constexpr double kInputLimit = 1.0e6;
+    constexpr double kInputLimit = kBoostInputLimit;
     // A value that is not a number or infinite would poison the shared memory
     // for every voice in the process for good; it counts as silence.
     if (!std::isfinite(x))

@@ -4,6 +4,7 @@
 // order (its memory is shared), then the sum in voice order. Every frame
 // gets the bits the frame-at-a-time renderers would give it.
 
+#include "engine/FilterStage.h"
 #include "engine/GuitarNote.h"
 #include "engine/PolyPhonyMaster.h"
 #include "engine/VoiceFormulas.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <emmintrin.h>
 
 using namespace voiceformula;
@@ -94,7 +96,8 @@ struct SteadyFilter {
     {
     }
 
-    void frame(const RunConstants& k, FilteredFrame& ff)
+    // The design for frame f into the slot's rows, and the glide after it.
+    void frame(const RunConstants& k, RunBuffers& b, int slot, int f)
     {
         if (cutoff == memoCutoff[0]) {
             last = memo[0];
@@ -107,9 +110,9 @@ struct SteadyFilter {
             next ^= 1;
         }
         cutoff = glideCutoff(cutoff, k.step, loFq, hiFq, attack);
-        ff.b0 = last.b0;
-        ff.a1 = last.a1;
-        ff.a2 = last.a2;
+        b.b0[slot][f] = last.b0;
+        b.a1[slot][f] = last.a1;
+        b.a2[slot][f] = last.a2;
     }
 
     double cutoff;
@@ -217,6 +220,48 @@ inline double interpolate(const int16_t* data, double p)
     return (1.0 - fr) * double(data[i]) + fr * double(data[i + 1]);
 }
 
+// The interpolated samples of two frames at the positions in the lanes of
+// p, each as interpolate computes it: both samples of a frame come in one
+// 32-bit read.
+inline __m128d interpolatePair(const int16_t* data, __m128d p)
+{
+    const __m128i i = _mm_cvttpd_epi32(p);
+    const __m128d fr = _mm_sub_pd(p, _mm_cvtepi32_pd(i));
+    int32_t first;
+    int32_t second;
+    std::memcpy(&first, data + _mm_cvtsi128_si32(i), sizeof first);
+    std::memcpy(&second, data + _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1)), sizeof second);
+    // The four 16-bit samples, sign-extended: s0 and s1 of the first frame,
+    // then of the second; then the two s0, the two s1.
+    __m128i s = _mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(second));
+    s = _mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16);
+    s = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128d s0 = _mm_cvtepi32_pd(s);
+    const __m128d s1 = _mm_cvtepi32_pd(_mm_unpackhi_epi64(s, s));
+    return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(1.0), fr), s0), _mm_mul_pd(fr, s1));
+}
+
+// The positions of a run two frames at a time: each lane moves on by the
+// step twice, so that it holds what the frame-by-frame sum would.
+struct PositionPair {
+    PositionPair(double p, double step) : lanes(_mm_set_pd(p + step, p)), step(_mm_set1_pd(step)) {}
+    void next()
+    {
+        before = lanes;
+        lanes = _mm_add_pd(_mm_add_pd(lanes, step), step);
+    }
+    // The position after count frames, once the lanes have passed it.
+    double after(int count) const
+    {
+        alignas(16) double p[2];
+        _mm_store_pd(p, (count & 1) != 0 ? before : lanes);
+        return p[count & 1];
+    }
+    __m128d lanes;
+    __m128d before = _mm_setzero_pd();
+    __m128d step;
+};
+
 // A steady plain voice: adds into sink, or stores there.
 void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, double* sink, bool add)
 {
@@ -278,42 +323,52 @@ void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b
 void runSteadyFiltered(PolyPhonyMaster& pp, const SteadyPlan& plan, int slot, int count, const RunConstants& k)
 {
     Voice& v = pp.voices[plan.voice];
-    SteadyFilter filter(v.shaper);
+    RunBuffers& b = pp.run;
+    FilterSlot& s = b.slots[slot];
+    s.gainMask = kConstant;
+    s.boostedThroughout = true;
+    b.swell[slot][0] = b.swell[slot][1] = plan.gains[0];
+    b.envelope[slot][0] = b.envelope[slot][1] = plan.gains[1];
+    double* in = b.filterInput(slot);
     double p = plan.position;
+    if (plan.data != nullptr) {
+        // Two frames at a time; an odd run reads one frame more, which its
+        // plan leaves room for and nothing uses.
+        PositionPair at(p, plan.step);
+        const __m128d half = _mm_set1_pd(plan.half);
+        for (int f = 0; f < count; f += 2) {
+            _mm_store_pd(in + f, _mm_mul_pd(interpolatePair(plan.data, at.lanes), half));
+            at.next();
+        }
+        p = at.after(count);
+    } else {
+        for (int f = 0; f < count; ++f) {
+            in[f] = 0.0 * plan.half;
+            p += plan.step;
+        }
+    }
+    SteadyFilter filter(v.shaper);
     const double c0 = filter.cutoff;
     const double c1 = glideCutoff(c0, k.step, filter.loFq, filter.hiFq, filter.attack);
     if (glideCutoff(c1, k.step, filter.loFq, filter.hiFq, filter.attack) == c0) {
         // At its floor the cutoff swings between two values for good: two
         // designs serve the whole run.
         const FilterDesign d[2] = {designFromWarp(c0 * k.warp), designFromWarp(c1 * k.warp)};
-        for (int f = 0; f < count; ++f) {
-            FilteredFrame& ff = pp.run.filtered[f][slot];
-            const FilterDesign& design = d[f & 1];
-            ff.input = plan.data != nullptr ? interpolate(plan.data, p) * plan.half : 0.0 * plan.half;
-            ff.b0 = design.b0;
-            ff.a1 = design.a1;
-            ff.a2 = design.a2;
-            ff.swell = plan.gains[0];
-            ff.envelope = plan.gains[1];
-            ff.boosted = 1;
-            p += plan.step;
+        s.designMask = kAlternating;
+        for (int i = 0; i < 2; ++i) {
+            b.b0[slot][i] = d[i].b0;
+            b.a1[slot][i] = d[i].a1;
+            b.a2[slot][i] = d[i].a2;
         }
         v.shaper.storeDesign(d[(count - 1) & 1]);
         v.shaper.cutoff = (count & 1) != 0 ? c1 : c0;
-        finishSteady(pp, plan, p);
-        return;
+    } else {
+        s.designMask = kEveryFrame;
+        for (int f = 0; f < count; ++f)
+            filter.frame(k, b, slot, f);
+        v.shaper.storeDesign(filter.last);
+        v.shaper.cutoff = filter.cutoff;
     }
-    for (int f = 0; f < count; ++f) {
-        FilteredFrame& ff = pp.run.filtered[f][slot];
-        ff.input = plan.data != nullptr ? interpolate(plan.data, p) * plan.half : 0.0 * plan.half;
-        ff.swell = plan.gains[0];
-        ff.envelope = plan.gains[1];
-        ff.boosted = 1;
-        filter.frame(k, ff);
-        p += plan.step;
-    }
-    v.shaper.storeDesign(filter.last);
-    v.shaper.cutoff = filter.cutoff;
     finishSteady(pp, plan, p);
 }
 
@@ -348,8 +403,12 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
     SteadyFilter filter(sh);
     bool designed = false;
 
-    // Filtered voices: this voice's entries, one frame apart.
-    FilteredFrame* ff = filtered ? &b.filtered[0][filteredSlot] : nullptr;
+    // Filtered voices: this voice's rows of the filter stage.
+    double* in = filtered ? b.filterInput(filteredSlot) : nullptr;
+    double* swellRow = filtered ? b.swell[filteredSlot] : nullptr;
+    double* envelopeRow = filtered ? b.envelope[filteredSlot] : nullptr;
+    uint8_t* boostedRow = filtered ? b.boosted[filteredSlot] : nullptr;
+    bool boostedThroughout = true;
 
     int f = 0;
     bool freed = false;
@@ -365,7 +424,7 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
         // boost, frame by frame across the voices.
         bool throughBoost = false;
         if (filtered && !waiting) {
-            filter.frame(k, ff[f * kNumVoices]);
+            filter.frame(k, b, filteredSlot, f);
             designed = true;
             throughBoost = true;
         }
@@ -423,11 +482,11 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
             m1 = m2 = 0.0;  // the frame gives 0; so does a product with 0
 
         if (filtered) {
-            FilteredFrame& e = ff[f * kNumVoices];
-            e.input = w;
-            e.swell = m1;
-            e.envelope = m2;
-            e.boosted = throughBoost ? 1 : 0;
+            in[f] = w;
+            swellRow[f] = m1;
+            envelopeRow[f] = m2;
+            boostedRow[f] = throughBoost ? 1 : 0;
+            boostedThroughout = boostedThroughout && throughBoost;
         } else {
             const double o = w * m1 * m2 * startLevel * kSampleOutputScale;
             if (add)
@@ -462,13 +521,19 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
         pp.resetVoice(n);
         for (int g = f + 1; g < count; ++g) {
             if (filtered) {
-                FilteredFrame& e = ff[g * kNumVoices];
-                e.input = e.swell = e.envelope = 0.0;
-                e.boosted = 0;
+                in[g] = swellRow[g] = envelopeRow[g] = 0.0;
+                boostedRow[g] = 0;
+                boostedThroughout = false;
             } else if (!add) {
                 sink[g] = 0.0;
             }
         }
+    }
+    if (filtered) {
+        FilterSlot& slot = b.slots[filteredSlot];
+        slot.designMask = kEveryFrame;
+        slot.gainMask = kEveryFrame;
+        slot.boostedThroughout = boostedThroughout;
     }
 }
 
@@ -489,8 +554,6 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         mix[f] = 0.0;
     bool direct = true;
     bool buffered[kNumVoices] = {};
-    int* filtered = run.filteredVoice;
-    double* filteredLevel = run.filteredLevel;
     int filteredCount = 0;
     // A steady plain voice waits here for the next voice in the mix: when
     // that one is steady and plain too, the two render side by side.
@@ -515,9 +578,14 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
             flush();
             direct = false;
             buffered[n] = true;
-            filteredLevel[filteredCount] = v.level;
-            const int slot = filteredCount;
-            filtered[filteredCount++] = n;
+            const int slot = filteredCount++;
+            FilterSlot& fs = run.slots[slot];
+            fs.voice = n;
+            fs.level = v.level;
+            fs.in1 = v.shaper.inPrev1;
+            fs.in2 = v.shaper.inPrev2;
+            fs.out1 = v.shaper.outPrev1;
+            fs.out2 = v.shaper.outPrev2;
             SteadyPlan plan;
             if (planSteady(*this, n, count, k, plan))
                 runSteadyFiltered(*this, plan, slot, count, k);
@@ -586,77 +654,27 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
 
     flush();
 
-    // The filtered voices' biquads and the shared boost, frame by frame and
-    // voice by voice as the boost always ran. The biquads of different
-    // voices overlap while the boost's memory carries from one to the next.
     if (filteredCount > 0) {
-        double* in1 = run.biquadState[0];
-        double* in2 = run.biquadState[1];
-        double* out1 = run.biquadState[2];
-        double* out2 = run.biquadState[3];
-        for (int j = 0; j < filteredCount; ++j) {
-            const NoteShaper& sh = voices[filtered[j]].shaper;
-            in1[j] = sh.inPrev1, in2[j] = sh.inPrev2, out1[j] = sh.outPrev1, out2[j] = sh.outPrev2;
-        }
-        // The biquads first, frame by frame across the voices so that their
-        // chains overlap...
-        for (int f = 0; f < count; ++f) {
-            FilteredFrame* frame = run.filtered[f];
-            for (int j = 0; j < filteredCount; ++j) {
-                FilteredFrame& e = frame[j];
-                if (e.boosted == 0)
-                    continue;
-                double w = e.input;
-                double y = biquad(e.b0, 2.0 * e.b0, e.b0, e.a1, e.a2, w, in1[j], in2[j], out1[j], out2[j]);
-                if (!std::isfinite(y)) {
-                    // Never let a broken value ring on in this voice or reach
-                    // the shared boost.
-                    y = 0.0;
-                    w = 0.0;
-                    in1[j] = in2[j] = out1[j] = out2[j] = 0.0;
-                }
-                in2[j] = in1[j];
-                in1[j] = w;
-                out2[j] = out1[j];
-                out1[j] = y;
-                e.input = y;
-            }
-        }
-        // ...then the boost, whose one memory runs through them all, with
-        // nothing else in its way.
+        run.slotCount = filteredCount;
         double cap = sanitiseBoostMemory(NoteShaper::boostMemory());
-        for (int f = 0; f < count; ++f) {
-            FilteredFrame* frame = run.filtered[f];
-            for (int j = 0; j < filteredCount; ++j) {
-                FilteredFrame& e = frame[j];
-                e.output = e.boosted != 0 ? boostFullScale(e.input, cap) : e.input;
-            }
-        }
-        for (int f = 0; f < count; ++f) {
-            FilteredFrame* frame = run.filtered[f];
-            for (int j = 0; j < filteredCount; ++j) {
-                FilteredFrame& e = frame[j];
-                e.output = e.output * e.swell * e.envelope * filteredLevel[j] * kSampleOutputScale;
-            }
-        }
+        filterAndBoost(run, count, cap);
         NoteShaper::setBoostMemory(cap);
         for (int j = 0; j < filteredCount; ++j) {
-            NoteShaper& sh = voices[filtered[j]].shaper;
-            sh.inPrev1 = in1[j], sh.inPrev2 = in2[j], sh.outPrev1 = out1[j], sh.outPrev2 = out2[j];
+            const FilterSlot& fs = run.slots[j];
+            NoteShaper& sh = voices[fs.voice].shaper;
+            sh.inPrev1 = fs.in1, sh.inPrev2 = fs.in2, sh.outPrev1 = fs.out1, sh.outPrev2 = fs.out2;
         }
     }
 
-    int slot = 0;
     for (int n = 0; n < kNumVoices; ++n) {
-        if (slot < filteredCount && filtered[slot] == n) {
-            for (int f = 0; f < count; ++f)
-                mix[f] += run.filtered[f][slot].output;
-            ++slot;
-        } else if (buffered[n]) {
-            const double* out = run.out[n];
-            for (int f = 0; f < count; ++f)
-                mix[f] += out[f];
-        }
+        if (!buffered[n])
+            continue;
+        const double* out = run.out[n];
+        int f = 0;
+        for (; f + 1 < count; f += 2)
+            _mm_storeu_pd(mix + f, _mm_add_pd(_mm_loadu_pd(mix + f), _mm_load_pd(out + f)));
+        for (; f < count; ++f)
+            mix[f] += out[f];
     }
 }
 

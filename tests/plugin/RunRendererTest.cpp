@@ -1,12 +1,17 @@
 // The block renderer, which works in runs of frames, against the frame-by-
-// frame reference on randomized sessions: every output sample must have the
-// same bits.
+// frame reference on randomized sessions. Until the first filtered voice
+// feeds the shared bass boost every output sample must have the same bits;
+// from there on the run renderer takes the boost in its parallel form,
+// which may differ by rounding: never by more than one step of 16-bit
+// output.
 
 #include "plugin/PluginFixture.h"
 #include "plugin/ReferenceRenderer.h"
 
 #include "engine/NoteShaper.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -29,7 +34,9 @@ protected:
     // solo modes, pinch harmonics, palm noises, all notes off, pitch bend and
     // parameter moves; blocks of 1, 37, 64, 512 and 4096 frames with events at
     // odd offsets, and a sample-rate change now and then.
-    static std::vector<Step> makeSession(uint32_t seed, int blocks)
+    // Without filteredVoices no key chooses a filtered articulation or the
+    // filtered solo mode.
+    static std::vector<Step> makeSession(uint32_t seed, int blocks, bool filteredVoices = true)
     {
         std::mt19937 random(seed);
         auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -58,7 +65,10 @@ protected:
                 if (what < 14) {
                     // Key switches: articulation, strum, solo mode, fingering, frets.
                     const int keys[] = {12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 48, 52, 55, 59, 60, 61, 62, 63};
-                    events.events.push_back(midi(0x90, uint8_t(keys[pick(0, 17)]), uint8_t(pick(1, 127)), offset));
+                    int key = keys[pick(0, 17)];
+                    if (!filteredVoices && (key == 13 || key == 15 || key == 17 || key == 61))
+                        key -= 1;  // the plain neighbour
+                    events.events.push_back(midi(0x90, uint8_t(key), uint8_t(pick(1, 127)), offset));
                 } else if (what < 40) {
                     const int key = pick(24, 47);
                     held.push_back(key);
@@ -93,8 +103,15 @@ protected:
     // hear the same), long enough that sessions also run past their data.
     void writeBank() override { bank->writeFullBank(30000, 3000); }
 
+    // What a session played: the output, and how many of its frames came
+    // before the block in which the shared boost's memory first moved.
+    struct Played {
+        std::vector<float> out;
+        size_t beforeBoost = 0;
+    };
+
     // Plays the session on a fresh plug-in; reference picks the renderer.
-    std::vector<float> play(const std::vector<Step>& steps, bool reference)
+    Played play(const std::vector<Step>& steps, bool reference)
     {
         platform::testing::holdTicks(1000000);
         NoteShaper::setBoostMemory(0.0);
@@ -105,7 +122,9 @@ protected:
         plugin.setParameter(13, 0.6f);
         plugin.setParameter(11, 1.0f);  // hammer-ons and pull-offs
         plugin.setParameter(12, 1.0f);  // slides
-        std::vector<float> out;
+        Played played;
+        std::vector<float>& out = played.out;
+        bool boostMoved = false;
         std::vector<float> left, right;
         for (const Step& step : steps) {
             switch (step.kind) {
@@ -133,6 +152,10 @@ protected:
                     renderReferenceBlock(plugin, outputs, step.frames);
                 else
                     plugin.processReplacing(nullptr, outputs, step.frames);
+                if (!boostMoved && NoteShaper::boostMemory() == 0.0)
+                    played.beforeBoost = out.size() + left.size();
+                else
+                    boostMoved = true;
                 out.insert(out.end(), left.begin(), left.end());
                 EXPECT_EQ(std::memcmp(left.data(), right.data(), left.size() * sizeof(float)), 0);
                 // The clock moves with the audio, so humanising windows open and close.
@@ -141,7 +164,38 @@ protected:
             }
             }
         }
-        return out;
+        return played;
+    }
+
+    struct Difference {
+        size_t exactFrames = 0;     // frames that must have the same bits
+        size_t differingExact = 0;  // ... and do not
+        size_t differing = 0;
+        size_t first = 0;
+        double largest = 0.0;  // in steps of 16-bit output (1/32768 of full scale)
+        float peak = 0.0f;
+    };
+
+    static Difference compare(const Played& expected, const Played& actual)
+    {
+        EXPECT_EQ(expected.out.size(), actual.out.size());
+        Difference d;
+        d.exactFrames = expected.beforeBoost;
+        const size_t frames = std::min(expected.out.size(), actual.out.size());
+        for (size_t i = 0; i < frames; ++i) {
+            const float a = expected.out[i];
+            const float b = actual.out[i];
+            d.peak = std::max(d.peak, std::fabs(a));
+            if (std::memcmp(&a, &b, sizeof(float)) == 0)
+                continue;
+            if (d.differing++ == 0)
+                d.first = i;
+            d.differingExact += i < d.exactFrames;
+            // Anything not a number counts as infinitely far.
+            const double lsb = std::fabs(double(a) - double(b)) * 32768.0;
+            d.largest = std::max(d.largest, std::isnan(lsb) ? INFINITY : lsb);
+        }
+        return d;
     }
 };
 
@@ -166,35 +220,52 @@ TEST_F(RunRenderer, EqualsTheReferenceOnLongHeldFilteredNotes)
         hold(400);
         steps.push_back({Step::kEvents, {midi(0xB0, 123, 0, 211)}, 0, 0.0f, 0});
         hold(100);
-        const std::vector<float> expected = play(steps, true);
-        const std::vector<float> actual = play(steps, false);
-        ASSERT_EQ(expected.size(), actual.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < expected.size(); ++i)
-            differing += std::memcmp(&expected[i], &actual[i], sizeof(float)) != 0;
-        EXPECT_GT(peak(expected), 0.01);
-        EXPECT_EQ(differing, 0u);
+        const Played expected = play(steps, true);
+        const Played actual = play(steps, false);
+        const Difference d = compare(expected, actual);
+        std::printf("long-held filtered notes at %.0f Hz: %zu of %zu samples differ, largest by %.3g LSB\n",
+                    double(rate), d.differing, expected.out.size(), d.largest);
+        EXPECT_GT(peak(expected.out), 0.01);
+        EXPECT_EQ(d.differingExact, 0u);
+        EXPECT_LE(d.largest, 1.0) << "first at frame " << d.first;
     }
 }
 
 TEST_F(RunRenderer, EqualsTheFrameByFrameReferenceOnRandomSessions)
 {
+    double largest = 0.0;
     for (uint32_t seed = 1; seed <= 16; ++seed) {
         SCOPED_TRACE("session " + std::to_string(seed));
         const std::vector<Step> steps = makeSession(seed, 200);
-        const std::vector<float> expected = play(steps, true);
-        const std::vector<float> actual = play(steps, false);
-        ASSERT_EQ(expected.size(), actual.size());
-        size_t differing = 0;
-        size_t first = 0;
-        float peak = 0.0f;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            peak = std::max(peak, std::fabs(expected[i]));
-            if (std::memcmp(&expected[i], &actual[i], sizeof(float)) != 0 && differing++ == 0)
-                first = i;
-        }
-        EXPECT_GT(peak, 0.01f) << "the session should sound";
-        EXPECT_EQ(differing, 0u) << "first at frame " << first << ": " << expected[first] << " vs " << actual[first];
+        const Played expected = play(steps, true);
+        const Played actual = play(steps, false);
+        const Difference d = compare(expected, actual);
+        largest = std::max(largest, d.largest);
+        std::printf("session %u: filtered voices from frame %zu of %zu; %zu samples differ, largest by %.3g LSB\n",
+                    seed, d.exactFrames, expected.out.size(), d.differing, d.largest);
+        EXPECT_GT(d.peak, 0.01f) << "the session should sound";
+        EXPECT_LT(d.exactFrames, expected.out.size()) << "the session should play filtered voices";
+        EXPECT_EQ(d.differingExact, 0u) << "before the boost moved, first at frame " << d.first;
+        EXPECT_LE(d.largest, 1.0) << "first at frame " << d.first << ": " << expected.out[d.first] << " vs "
+                                  << actual.out[d.first];
+    }
+    std::printf("largest difference over the sessions: %.3g LSB of 16-bit output\n", largest);
+}
+
+// Sessions that never choose a filtered sound: every stage the run renderer
+// keeps exact must give every sample the same bits.
+TEST_F(RunRenderer, EqualsTheReferenceBitForBitWithoutFilteredVoices)
+{
+    for (uint32_t seed = 101; seed <= 106; ++seed) {
+        SCOPED_TRACE("session " + std::to_string(seed));
+        const std::vector<Step> steps = makeSession(seed, 200, false);
+        const Played expected = play(steps, true);
+        const Played actual = play(steps, false);
+        const Difference d = compare(expected, actual);
+        EXPECT_GT(d.peak, 0.01f) << "the session should sound";
+        EXPECT_EQ(d.exactFrames, expected.out.size()) << "no filtered voice should have sounded";
+        EXPECT_EQ(d.differing, 0u) << "first at frame " << d.first << ": " << expected.out[d.first] << " vs "
+                                   << actual.out[d.first];
     }
 }
 

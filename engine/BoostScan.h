@@ -1,0 +1,46 @@
+#pragma once
+// The shared bass boost over a run in a parallel form. Its memory follows
+// cap' = (x + 600 cap) / 601 through every filtered voice, frame by frame
+// and voice by voice: one chain of a multiply, an add and a multiply per
+// voice and frame, which no reordering of the same operations shortens.
+// As a linear recurrence, cap' = kDecay cap + kIntake x, it can be taken a
+// frame at a time instead: what a frame's voices add to the memory is a
+// weighted sum of their inputs (with powers of kDecay), the memory at the
+// start of each frame follows from one multiply and add per frame, and
+// from there the voices of all frames run side by side. The results differ
+// from the voice-by-voice order by rounding only (below 1e-12 of full
+// scale), far under one step of 16-bit output. Audio thread.
+
+#include "engine/EngineConfig.h"
+#include "engine/RunBuffers.h"
+
+namespace boostscan {
+
+constexpr double kIntake = 1.0 / 601.0;
+constexpr double kDecay = 600.0 * kIntake;
+
+// kDecay to the powers 0 .. kMaxPower, worked out in extended precision.
+constexpr int kMaxPower = 2 * kNumVoices;
+struct Powers {
+    double of[kMaxPower + 1];
+};
+constexpr Powers makePowers()
+{
+    Powers p{};
+    long double q = 1.0L;
+    for (int k = 0; k <= kMaxPower; ++k) {
+        p.of[k] = double(q);
+        q *= (long double)kDecay;
+    }
+    return p;
+}
+constexpr Powers kPowers = makePowers();
+
+}  // namespace boostscan
+
+// The boost over frames [0, count) of every filter slot of run, whose
+// frames must all go through it (boostedThroughout), then the swell,
+// envelope and level: each slot's output in run.out[slot.voice]. Reads the
+// slots' filter outputs (and overwrites them); cap is the boost's memory,
+// finite, carried in and out.
+void boostScan(RunBuffers& run, int count, double& cap);
