@@ -13,6 +13,9 @@
 
 #include "engine/EngineConfig.h"
 #include "engine/RunBuffers.h"
+#include "engine/VoiceFormulas.h"
+
+#include <emmintrin.h>
 
 namespace boostscan {
 
@@ -44,3 +47,29 @@ constexpr Powers kPowers = makePowers();
 // slots' filter outputs (and overwrites them); cap is the boost's memory,
 // finite, carried in and out.
 void boostScan(RunBuffers& run, int count, double& cap);
+
+// boostScan in its steps, for a caller that has the filter outputs at hand
+// as they come: first the frame sums cleared, then every slot's outputs
+// taken in (as boostTakeInputs does, in any order of slots), then the run.
+namespace boostscan {
+
+// y / 32768 held inside the boost's input limit, for finite y.
+inline __m128d inputOf(__m128d y)
+{
+    using namespace voiceformula;
+    const __m128d unit = _mm_mul_pd(y, _mm_set1_pd(1.0 / kFullScale));
+    return _mm_min_pd(_mm_max_pd(unit, _mm_set1_pd(-kBoostInputLimit)), _mm_set1_pd(kBoostInputLimit));
+}
+
+// What the input of slot j of n stays in the memory as over its frame.
+inline double weightOf(int j, int n)
+{
+    return kPowers.of[n - 1 - j] * kIntake;
+}
+
+void clearFrameSums(RunBuffers& run, int count);
+// Slot j's filter outputs, turned into the boost's inputs in place.
+void takeInputs(RunBuffers& run, int j, int count);
+void runBoost(RunBuffers& run, int count, double& cap);
+
+}  // namespace boostscan

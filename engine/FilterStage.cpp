@@ -44,24 +44,22 @@ void biquadsExact(RunBuffers& b, int count, const int* list, int listed)
     }
 }
 
-#if defined(__x86_64__)
-constexpr int kPairsAtOnce = 4;  // sixteen registers
-#else
-constexpr int kPairsAtOnce = 3;  // eight
-#endif
-
 // The recursive halves of P pairs of biquads side by side, each pair in the
-// two lanes of a register, with the outputs of the last two frames in
-// registers: the same arithmetic as biquadBack, lane by lane.
+// two lanes of a register: the same arithmetic as biquadBack, lane by lane.
+// The output of the frame before stays in a register; the one before that
+// comes back from the stored outputs, off the chain, so that all the pairs
+// of a run fit the registers of the 32-bit build together.
 template <int P>
-void recursePairs(RunBuffers& b, int first, int count, int mask, __m128d* out1, __m128d* out2)
+void recursePairs(RunBuffers& b, int first, int count, int mask, __m128d* out1)
 {
     __m128d o1[P];
-    __m128d o2[P];
-    for (int i = 0; i < P; ++i) {
+    for (int i = 0; i < P; ++i)
         o1[i] = out1[first + i];
-        o2[i] = out2[first + i];
-    }
+    // The outputs two frames back are read through a pointer the compiler
+    // cannot follow: left to itself it would carry them in registers it
+    // does not have, and spill them at every frame.
+    const double(*before)[kRowLead + kMaxRunFrames + 2][2] = b.pairOut;
+    asm("" : "+r"(before));
     for (int f = 0; f < count; ++f) {
         const int d = f & mask;
 #pragma GCC unroll 8
@@ -69,34 +67,49 @@ void recursePairs(RunBuffers& b, int first, int count, int mask, __m128d* out1, 
             const int p = first + i;
             const __m128d back = _mm_mul_pd(_mm_load_pd(b.pairA1[p][d]), o1[i]);
             const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_load_pd(b.pairFeed[p][f]), back),
-                                         _mm_mul_pd(_mm_load_pd(b.pairA2[p][d]), o2[i]));
-            o2[i] = o1[i];
+                                         _mm_mul_pd(_mm_load_pd(b.pairA2[p][d]), _mm_load_pd(before[p][f])));
             o1[i] = y;
-            _mm_store_pd(b.pairOut[p][f], y);
+            _mm_store_pd(b.pairOut[p][kRowLead + f], y);
         }
-    }
-    for (int i = 0; i < P; ++i) {
-        out1[first + i] = o1[i];
-        out2[first + i] = o2[i];
     }
 }
 
-// The feed-forward half of slot j at frames f and f + 1 (f even), as
-// biquadFeed computes it.
-inline __m128d feedOf(RunBuffers& b, int j, int f)
+// The feed-forward halves of slots ja and jb (frames f and f + 1 of each
+// in a register, as biquadFeed computes them), laid out two voices to a
+// register for the recursions. Designs at their floors alternate: their
+// coefficients stay in registers.
+template <bool kFloors>
+void feedPair(RunBuffers& b, int p, int ja, int jb, int count)
 {
-    const double* w = b.filterInput(j);
-    const __m128d b0 = _mm_load_pd(b.b0[j] + (f & b.slots[j].designMask));
-    const __m128d now = _mm_mul_pd(b0, _mm_load_pd(w + f));
-    const __m128d before = _mm_mul_pd(_mm_add_pd(b0, b0), _mm_loadu_pd(w + f - 1));
-    return _mm_add_pd(_mm_add_pd(now, before), _mm_mul_pd(b0, _mm_load_pd(w + f - 2)));
+    const double* wa = b.filterInput(ja);
+    const double* wb = b.filterInput(jb);
+    const double* ca = b.b0[ja];
+    const double* cb = b.b0[jb];
+    const int ma = b.slots[ja].designMask;
+    const int mb = b.slots[jb].designMask;
+    const __m128d fixedA = _mm_load_pd(ca);
+    const __m128d fixedB = _mm_load_pd(cb);
+    double(*feed)[2] = b.pairFeed[p];
+    for (int f = 0; f < count; f += 2) {
+        const __m128d b0a = kFloors ? fixedA : _mm_load_pd(ca + (f & ma));
+        const __m128d b0b = kFloors ? fixedB : _mm_load_pd(cb + (f & mb));
+        const __m128d ua =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(b0a, _mm_load_pd(wa + f)), _mm_mul_pd(_mm_add_pd(b0a, b0a), _mm_loadu_pd(wa + f - 1))),
+                       _mm_mul_pd(b0a, _mm_load_pd(wa + f - 2)));
+        const __m128d ub =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(b0b, _mm_load_pd(wb + f)), _mm_mul_pd(_mm_add_pd(b0b, b0b), _mm_loadu_pd(wb + f - 1))),
+                       _mm_mul_pd(b0b, _mm_load_pd(wb + f - 2)));
+        _mm_store_pd(feed[f], _mm_unpacklo_pd(ua, ub));
+        _mm_store_pd(feed[f + 1], _mm_unpackhi_pd(ua, ub));
+    }
 }
 
 // The biquads of slots that go through the filter at every frame: the
 // feed-forward halves of all frames at once, then the recursions two voices
 // to a register. A biquad that breaks (which takes a value that is not
 // finite, and then stays so) is done again the exact way, which restarts it.
-void biquadsSteady(RunBuffers& b, int count, const int* list, int listed)
+// With scan, the outputs go straight on as the parallel boost's inputs.
+void biquadsSteady(RunBuffers& b, int count, const int* list, int listed, bool scan)
 {
     const int even = count + (count & 1);
     const int pairs = (listed + 1) / 2;
@@ -113,7 +126,6 @@ void biquadsSteady(RunBuffers& b, int count, const int* list, int listed)
     }
     const int mask = floors ? kAlternating : kEveryFrame;
     alignas(16) __m128d out1[kFilterPairs];
-    alignas(16) __m128d out2[kFilterPairs];
     for (int p = 0; p < pairs; ++p) {
         // A lone last voice takes both lanes; the second goes nowhere.
         const int ja = list[2 * p];
@@ -121,13 +133,12 @@ void biquadsSteady(RunBuffers& b, int count, const int* list, int listed)
         const FilterSlot& sa = b.slots[ja];
         const FilterSlot& sb = b.slots[jb];
         out1[p] = _mm_set_pd(sb.out1, sa.out1);
-        out2[p] = _mm_set_pd(sb.out2, sa.out2);
-        for (int f = 0; f < even; f += 2) {
-            const __m128d ua = feedOf(b, ja, f);
-            const __m128d ub = feedOf(b, jb, f);
-            _mm_store_pd(b.pairFeed[p][f], _mm_unpacklo_pd(ua, ub));
-            _mm_store_pd(b.pairFeed[p][f + 1], _mm_unpackhi_pd(ua, ub));
-        }
+        _mm_store_pd(b.pairOut[p][kRowLead - 1], out1[p]);
+        _mm_store_pd(b.pairOut[p][kRowLead - 2], _mm_set_pd(sb.out2, sa.out2));
+        if (sa.designMask == kAlternating && sb.designMask == kAlternating)
+            feedPair<true>(b, p, ja, jb, even);
+        else
+            feedPair<false>(b, p, ja, jb, even);
         const int frames = floors ? 2 : count;
         for (int f = 0; f < frames; ++f) {
             const int da = f & sa.designMask;
@@ -136,52 +147,99 @@ void biquadsSteady(RunBuffers& b, int count, const int* list, int listed)
             _mm_store_pd(b.pairA2[p][f], _mm_set_pd(b.a2[jb][db], b.a2[ja][da]));
         }
     }
-    int p = 0;
-    for (; p + kPairsAtOnce <= pairs; p += kPairsAtOnce)
-        recursePairs<kPairsAtOnce>(b, p, count, mask, out1, out2);
-    switch (pairs - p) {
+    switch (pairs) {
+    case 7:
+        recursePairs<7>(b, 0, count, mask, out1);
+        break;
+    case 6:
+        recursePairs<6>(b, 0, count, mask, out1);
+        break;
+    case 5:
+        recursePairs<5>(b, 0, count, mask, out1);
+        break;
+    case 4:
+        recursePairs<4>(b, 0, count, mask, out1);
+        break;
     case 3:
-        recursePairs<3>(b, p, count, mask, out1, out2);
+        recursePairs<3>(b, 0, count, mask, out1);
         break;
     case 2:
-        recursePairs<2>(b, p, count, mask, out1, out2);
-        break;
-    case 1:
-        recursePairs<1>(b, p, count, mask, out1, out2);
+        recursePairs<2>(b, 0, count, mask, out1);
         break;
     default:
+        recursePairs<1>(b, 0, count, mask, out1);
         break;
     }
+    static_assert(kFilterPairs == 7, "one case for every number of pairs");
 
-    int broken[kNumVoices];
+    // Each voice's outputs back out of the pairs, and its memory.
+    bool broken[kNumVoices] = {};
+    int brokenList[kNumVoices];
     int brokenCount = 0;
     for (int i = 0; i < listed; ++i) {
         const int j = list[i];
         const int pair = i / 2;
         const bool high = (i & 1) != 0;
-        FilterSlot& s = b.slots[j];
-        alignas(16) double o1[2];
-        alignas(16) double o2[2];
-        _mm_store_pd(o1, out1[pair]);
-        _mm_store_pd(o2, out2[pair]);
-        if (!std::isfinite(o1[high])) {
-            broken[brokenCount++] = j;
+        const double* outs = &b.pairOut[pair][0][high];  // frame f at outs[2 (kRowLead + f)]
+        if (!std::isfinite(outs[2 * (kRowLead + count - 1)])) {
+            broken[i] = true;
+            brokenList[brokenCount++] = j;
             continue;
         }
-        double* y = b.filterOutput(j);
-        for (int f = 0; f < even; f += 2) {
-            const __m128d now = _mm_load_pd(b.pairOut[pair][f]);
-            const __m128d next = _mm_load_pd(b.pairOut[pair][f + 1]);
-            _mm_store_pd(y + f, high ? _mm_unpackhi_pd(now, next) : _mm_unpacklo_pd(now, next));
-        }
+        FilterSlot& s = b.slots[j];
         const double* w = b.filterInput(j);
         s.in1 = w[count - 1];
         s.in2 = w[count - 2];
-        s.out1 = o1[high];
-        s.out2 = o2[high];
+        s.out1 = outs[2 * (kRowLead + count - 1)];
+        s.out2 = outs[2 * (kRowLead + count - 2)];
     }
-    if (brokenCount > 0)
-        biquadsExact(b, count, broken, brokenCount);
+    for (int i = 0; i < listed; i += 2) {
+        const int pair = i / 2;
+        const int ja = list[i];
+        const bool second = i + 1 < listed && !broken[i + 1];
+        const int jb = second ? list[i + 1] : ja;
+        const bool first = !broken[i];
+        double* ya = b.filterOutput(ja);
+        double* yb = b.filterOutput(jb);
+        const double(*outs)[2] = b.pairOut[pair] + kRowLead;
+        if (scan) {
+            // Straight into the boost's inputs and the frame sums.
+            const __m128d weightA = _mm_set1_pd(first ? boostscan::weightOf(ja, b.slotCount) : 0.0);
+            const __m128d weightB = _mm_set1_pd(second ? boostscan::weightOf(jb, b.slotCount) : 0.0);
+            for (int f = 0; f < even; f += 2) {
+                const __m128d now = _mm_load_pd(outs[f]);
+                const __m128d next = _mm_load_pd(outs[f + 1]);
+                const __m128d xa = boostscan::inputOf(_mm_unpacklo_pd(now, next));
+                const __m128d xb = boostscan::inputOf(_mm_unpackhi_pd(now, next));
+                if (first)
+                    _mm_store_pd(ya + f, xa);
+                if (second)
+                    _mm_store_pd(yb + f, xb);
+                const __m128d sum = _mm_add_pd(_mm_load_pd(b.frameSum + f), _mm_mul_pd(weightA, xa));
+                _mm_store_pd(b.frameSum + f, _mm_add_pd(sum, _mm_mul_pd(weightB, xb)));
+            }
+            if ((count & 1) != 0) {
+                // The odd run's extra frame adds nothing.
+                ya[count] = 0.0;
+                yb[count] = 0.0;
+            }
+        } else {
+            for (int f = 0; f < even; f += 2) {
+                const __m128d now = _mm_load_pd(outs[f]);
+                const __m128d next = _mm_load_pd(outs[f + 1]);
+                if (first)
+                    _mm_store_pd(ya + f, _mm_unpacklo_pd(now, next));
+                if (second)
+                    _mm_store_pd(yb + f, _mm_unpackhi_pd(now, next));
+            }
+        }
+    }
+    if (brokenCount > 0) {
+        biquadsExact(b, count, brokenList, brokenCount);
+        if (scan)
+            for (int k = 0; k < brokenCount; ++k)
+                boostscan::takeInputs(b, brokenList[k], count);
+    }
 }
 
 // The boost in its own order, frame by frame and voice by voice, then the
@@ -222,12 +280,16 @@ void filterAndBoost(RunBuffers& b, int count, double& cap)
         else
             other[otherCount++] = j;
     }
+    // Every frame of every voice through the boost: its parallel form.
+    const bool scan = otherCount == 0;
+    if (scan)
+        boostscan::clearFrameSums(b, count);
     if (steadyCount > 0)
-        biquadsSteady(b, count, steady, steadyCount);
+        biquadsSteady(b, count, steady, steadyCount, scan);
     if (otherCount > 0)
         biquadsExact(b, count, other, otherCount);
-    if (otherCount == 0)
-        boostScan(b, count, cap);
+    if (scan)
+        boostscan::runBoost(b, count, cap);
     else
         boostExact(b, count, cap);
 }

@@ -75,7 +75,7 @@ struct alignas(64) RunBuffers {
     alignas(16) double pairFeed[kFilterPairs][kMaxRunFrames + 2][2];
     alignas(16) double pairA1[kFilterPairs][kMaxRunFrames + 2][2];
     alignas(16) double pairA2[kFilterPairs][kMaxRunFrames + 2][2];
-    alignas(16) double pairOut[kFilterPairs][kMaxRunFrames + 2][2];
+    alignas(16) double pairOut[kFilterPairs][kRowLead + kMaxRunFrames + 2][2];  // frame f at [kRowLead + f]
     // The boost's memory at the start of each frame, and what each frame
     // adds to it (the boost stage's scan).
     alignas(16) double carry[kMaxRunFrames + 2];

@@ -666,15 +666,23 @@ void PolyPhonyMaster::renderRun(int at, int count, const RunConstants& k, double
         }
     }
 
-    for (int n = 0; n < kNumVoices; ++n) {
-        if (!buffered[n])
-            continue;
-        const double* out = run.out[n];
+    // The waiting voices into the mix, in voice order, two frames at a time.
+    const double* waiting[kNumVoices];
+    int waitingCount = 0;
+    for (int n = 0; n < kNumVoices; ++n)
+        if (buffered[n])
+            waiting[waitingCount++] = run.out[n];
+    if (waitingCount > 0) {
         int f = 0;
-        for (; f + 1 < count; f += 2)
-            _mm_storeu_pd(mix + f, _mm_add_pd(_mm_loadu_pd(mix + f), _mm_load_pd(out + f)));
+        for (; f + 1 < count; f += 2) {
+            __m128d sum = _mm_loadu_pd(mix + f);
+            for (int i = 0; i < waitingCount; ++i)
+                sum = _mm_add_pd(sum, _mm_load_pd(waiting[i] + f));
+            _mm_storeu_pd(mix + f, sum);
+        }
         for (; f < count; ++f)
-            mix[f] += out[f];
+            for (int i = 0; i < waitingCount; ++i)
+                mix[f] += waiting[i][f];
     }
 }
 
