@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+// The settled drive works through this many frames at a time.
+constexpr int kDriveStretch = 64;
 // Drive is off up to this amount (parameter Gain). Compared as the float the
 // parameter is, so that a Gain of exactly 0.001 leaves the drive off.
 constexpr float kDriveThreshold = 0.001f;
@@ -132,15 +134,38 @@ struct Drive {
         for (; i < count && !settled; ++i)
             if (q[i] != 0.0)
                 q[i] = frame(gain, q[i]);
-        // Settled: two frames at a time, the same arithmetic lane by lane.
+        // Settled: two frames at a time, the same arithmetic lane by lane,
+        // in passes over a stretch of frames: each function's chain of
+        // operations is long, and a pass lets the frames overlap.
+        while (i + 1 < count) {
+            const int n = count - i < kDriveStretch ? count - i : kDriveStretch;
+            i += runSettled(gain, q + i, n & ~1);
+        }
+        for (; i < count; ++i)
+            if (q[i] != 0.0)
+                q[i] = frame(gain, q[i]);
+    }
+
+    // Settled, over an even number of frames (at most kDriveStretch):
+    // returns how many it did.
+    int runSettled(double gain, double* q, int count) const
+    {
+        alignas(16) double arcs[kDriveStretch];
+        alignas(16) double sines[kDriveStretch];
         const __m128d x = _mm_set1_pd(curve);
+        for (int i = 0; i < count; i += 2)
+            _mm_store_pd(arcs + i, drivemath::pair::driveAtan(_mm_mul_pd(_mm_loadu_pd(q + i), x)));
+        for (int i = 0; i < count; i += 2) {
+            const __m128d sine = drivemath::pair::driveSin(_mm_mul_pd(_mm_set1_pd(6.481), _mm_loadu_pd(q + i)));
+            _mm_store_pd(sines + i, _mm_cvtps_pd(_mm_cvtpd_ps(sine)));
+        }
         const __m128d atanX = _mm_set1_pd(curveAtan);
         const __m128d g = _mm_set1_pd(gain);
         const __m128d keep = _mm_set1_pd(1.0 - gain);
-        for (; i + 1 < count; i += 2) {
+        for (int i = 0; i < count; i += 2) {
             const __m128d v = _mm_loadu_pd(q + i);
-            const __m128d a = _mm_div_pd(drivemath::pair::driveAtan(_mm_mul_pd(v, x)), atanX);
-            const __m128d u = _mm_cvtps_pd(_mm_cvtpd_ps(drivemath::pair::driveSin(_mm_mul_pd(_mm_set1_pd(6.481), v))));
+            const __m128d a = _mm_div_pd(_mm_load_pd(arcs + i), atanX);
+            const __m128d u = _mm_load_pd(sines + i);
             const __m128d u2 = _mm_mul_pd(u, u);
             const __m128d u3 = _mm_mul_pd(u, u2);
             const __m128d u5 = _mm_mul_pd(u3, u2);
@@ -155,9 +180,7 @@ struct Drive {
             const __m128d zero = _mm_cmpeq_pd(v, _mm_setzero_pd());
             _mm_storeu_pd(q + i, drivemath::pair::select(zero, v, out));
         }
-        for (; i < count; ++i)
-            if (q[i] != 0.0)
-                q[i] = frame(gain, q[i]);
+        return count;
     }
 
     double curve, curveAtan;
