@@ -48,6 +48,8 @@ struct FilterSlot {
 constexpr int kRowLead = 2;
 constexpr int kRowLength = kRowLead + kMaxRunFrames + 2;
 constexpr int kFilterPairs = (kNumVoices + 1) / 2;
+// A steady voice's run reads up to this many samples (a step of up to 8).
+constexpr int kSpanSamples = 8 * kMaxRunFrames + 16;
 
 // Aligned to a cache line, and so to the 16 bytes that SSE2 loads need:
 // an alignment beyond the default makes every new of its owner ask for it
@@ -80,6 +82,9 @@ struct alignas(64) RunBuffers {
     // adds to it (the boost stage's scan).
     alignas(16) double carry[kMaxRunFrames + 2];
     alignas(16) double frameSum[kMaxRunFrames + 2];
+
+    // Stretches of recordings as doubles, for steady voices one or two at a time.
+    alignas(16) double span[2][kSpanSamples];
 
     FilterSlot slots[kNumVoices];
     int slotCount = 0;

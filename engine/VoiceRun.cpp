@@ -134,6 +134,7 @@ struct SteadyPlan {
     double half;  // chord strings take half the head room
     double gains[2];  // swell, envelope
     double level;
+    double last;  // above every position the run reads, data[int(last) + 1] included
     bool inHead;
 };
 
@@ -177,6 +178,7 @@ bool planSteady(const PolyPhonyMaster& pp, int n, int count, const RunConstants&
         return false;
     // Where the run ends, with room for the rounding of the repeated steps.
     const double last = p + double(count + 1) * plan.step * 1.000001 + 1.0;
+    plan.last = last;
     const int32_t h = view.headLength;
     plan.data = nullptr;
     plan.inHead = false;
@@ -241,6 +243,54 @@ inline __m128d interpolatePair(const int16_t* data, __m128d p)
     return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(1.0), fr), s0), _mm_mul_pd(fr, s1));
 }
 
+// The stretch of a recording a steady voice reads over a run, converted to
+// doubles once (most samples are read by two frames): samples[i - first]
+// is data[i]. Only samples the frames may read are read.
+struct Span {
+    const double* samples;
+    int32_t first;
+};
+
+// False (nothing done) when the stretch does not fit the scratch.
+inline bool spanOf(const SteadyPlan& plan, double* scratch, Span& span)
+{
+    const int32_t first = int32_t(plan.position);
+    const int32_t end = int32_t(plan.last) + 2;
+    if (end - first > kSpanSamples)
+        return false;
+    const int16_t* data = plan.data;
+    int32_t i = first;
+    double* out = scratch;
+    for (; i + 8 <= end; i += 8, out += 8) {
+        __m128i v;
+        std::memcpy(&v, data + i, sizeof v);
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        _mm_store_pd(out, _mm_cvtepi32_pd(low));
+        _mm_store_pd(out + 2, _mm_cvtepi32_pd(_mm_unpackhi_epi64(low, low)));
+        _mm_store_pd(out + 4, _mm_cvtepi32_pd(high));
+        _mm_store_pd(out + 6, _mm_cvtepi32_pd(_mm_unpackhi_epi64(high, high)));
+    }
+    for (; i < end; ++i, ++out)
+        *out = double(data[i]);
+    span.samples = scratch;
+    span.first = first;
+    return true;
+}
+
+// interpolatePair from a span: the same values, the same arithmetic.
+inline __m128d interpolateSpan(const Span& span, __m128d p)
+{
+    const __m128i i = _mm_cvttpd_epi32(p);
+    const __m128d fr = _mm_sub_pd(p, _mm_cvtepi32_pd(i));
+    const __m128i k = _mm_sub_epi32(i, _mm_set1_epi32(span.first));
+    const double* a = span.samples + _mm_cvtsi128_si32(k);
+    const double* b = span.samples + _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
+    const __m128d s0 = _mm_loadh_pd(_mm_load_sd(a), b);
+    const __m128d s1 = _mm_loadh_pd(_mm_load_sd(a + 1), b + 1);
+    return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(1.0), fr), s0), _mm_mul_pd(fr, s1));
+}
+
 // The positions of a run two frames at a time: each lane moves on by the
 // step twice, so that it holds what the frame-by-frame sum would.
 struct PositionPair {
@@ -265,6 +315,31 @@ struct PositionPair {
 // A steady plain voice: adds into sink, or stores there.
 void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, double* sink, bool add)
 {
+    Span span;
+    if (plan.data != nullptr && spanOf(plan, pp.run.span[0], span)) {
+        // Two frames at a time, the last odd frame on its own.
+        PositionPair at(plan.position, plan.step);
+        const __m128d g0 = _mm_set1_pd(plan.half * plan.gains[0]);
+        const __m128d g1 = _mm_set1_pd(plan.gains[1]);
+        const __m128d level = _mm_set1_pd(plan.level);
+        const __m128d scale = _mm_set1_pd(kSampleOutputScale);
+        alignas(16) double last[2];
+        for (int f = 0; f < count; f += 2) {
+            const __m128d w = interpolateSpan(span, at.lanes);
+            const __m128d out = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(w, g0), g1), level), scale);
+            at.next();
+            if (f + 1 == count) {
+                _mm_store_pd(last, out);
+                sink[f] = add ? sink[f] + last[0] : last[0];
+            } else if (add) {
+                _mm_storeu_pd(sink + f, _mm_add_pd(_mm_loadu_pd(sink + f), out));
+            } else {
+                _mm_storeu_pd(sink + f, out);
+            }
+        }
+        finishSteady(pp, plan, at.after(count));
+        return;
+    }
     double p = plan.position;
     for (int f = 0; f < count; ++f) {
         double out = 0.0;
@@ -286,6 +361,48 @@ void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, doub
 void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b, int count, double* sinkA,
                    double* sinkB, bool add)
 {
+    Span spanA;
+    Span spanB;
+    if (spanOf(a, pp.run.span[0], spanA) && spanOf(b, pp.run.span[1], spanB)) {
+        // Each voice two frames at a time; the sum still first plus a, then plus b.
+        PositionPair atA(a.position, a.step);
+        PositionPair atB(b.position, b.step);
+        const __m128d g0a = _mm_set1_pd(a.half * a.gains[0]);
+        const __m128d g1a = _mm_set1_pd(a.gains[1]);
+        const __m128d levelA = _mm_set1_pd(a.level);
+        const __m128d g0b = _mm_set1_pd(b.half * b.gains[0]);
+        const __m128d g1b = _mm_set1_pd(b.gains[1]);
+        const __m128d levelB = _mm_set1_pd(b.level);
+        const __m128d scale = _mm_set1_pd(kSampleOutputScale);
+        alignas(16) double lastA[2];
+        alignas(16) double lastB[2];
+        for (int f = 0; f < count; f += 2) {
+            const __m128d wa = interpolateSpan(spanA, atA.lanes);
+            const __m128d wb = interpolateSpan(spanB, atB.lanes);
+            const __m128d outA = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(wa, g0a), g1a), levelA), scale);
+            const __m128d outB = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(wb, g0b), g1b), levelB), scale);
+            atA.next();
+            atB.next();
+            if (f + 1 == count) {
+                _mm_store_pd(lastA, outA);
+                _mm_store_pd(lastB, outB);
+                if (add) {
+                    sinkA[f] = (sinkA[f] + lastA[0]) + lastB[0];
+                } else {
+                    sinkA[f] = lastA[0];
+                    sinkB[f] = lastB[0];
+                }
+            } else if (add) {
+                _mm_storeu_pd(sinkA + f, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(sinkA + f), outA), outB));
+            } else {
+                _mm_storeu_pd(sinkA + f, outA);
+                _mm_storeu_pd(sinkB + f, outB);
+            }
+        }
+        finishSteady(pp, a, atA.after(count));
+        finishSteady(pp, b, atB.after(count));
+        return;
+    }
     __m128d p = _mm_set_pd(b.position, a.position);
     const __m128d step = _mm_set_pd(b.step, a.step);
     // half is 1 or 1/2: w x half x swell is w x (half x swell) to the bit.
@@ -336,9 +453,17 @@ void runSteadyFiltered(PolyPhonyMaster& pp, const SteadyPlan& plan, int slot, in
         // plan leaves room for and nothing uses.
         PositionPair at(p, plan.step);
         const __m128d half = _mm_set1_pd(plan.half);
-        for (int f = 0; f < count; f += 2) {
-            _mm_store_pd(in + f, _mm_mul_pd(interpolatePair(plan.data, at.lanes), half));
-            at.next();
+        Span span;
+        if (spanOf(plan, b.span[0], span)) {
+            for (int f = 0; f < count; f += 2) {
+                _mm_store_pd(in + f, _mm_mul_pd(interpolateSpan(span, at.lanes), half));
+                at.next();
+            }
+        } else {
+            for (int f = 0; f < count; f += 2) {
+                _mm_store_pd(in + f, _mm_mul_pd(interpolatePair(plan.data, at.lanes), half));
+                at.next();
+            }
         }
         p = at.after(count);
     } else {
