@@ -15,10 +15,57 @@
 
 namespace drivemath {
 
+// The constants of both forms below, one definition each.
+namespace constant {
+constexpr double kShift = 0x1.8p52;  // v + kShift - kShift rounds v to a whole number
+// sin(x) = x + S1 x^3 + ... and cos(x) = 1 - x^2/2 + C1 x^4 + ... near 0.
+constexpr double S1 = -0x1.5555555555555p-3;
+constexpr double S2 = 0x1.1111111110bb2p-7;
+constexpr double S3 = -0x1.a01a019e83aaep-13;
+constexpr double S4 = 0x1.71de37968a100p-19;
+constexpr double S5 = -0x1.ae600b02b6262p-26;
+constexpr double S6 = 0x1.5e0b19f8b1451p-33;
+constexpr double C1 = 0x1.5555555555555p-5;
+constexpr double C2 = -0x1.6c16c16c16967p-10;
+constexpr double C3 = 0x1.a01a019f4eb01p-16;
+constexpr double C4 = -0x1.27e4fa17da09ep-22;
+constexpr double C5 = 0x1.1eeb68e93b64cp-29;
+constexpr double C6 = -0x1.907da367a37cbp-37;
+constexpr double kQuarterPi = 0x1.921fb54442d18p-1;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+// pi/2 in three pieces of at most 25 bits and a fourth of 53: a quarter
+// turn count below 2^28 times each of the first three is exact.
+constexpr double P1 = 0x1.921fb5p+0;
+constexpr double P2 = 0x1.110b46p-26;
+constexpr double P3 = 0x1.1a6263p-54;
+constexpr double P4 = 0x1.8a2e03707344ap-81;
+constexpr double kExactLimit = 0x1p28;
+constexpr double kSineTiny = 0x1p-26;  // below it sin(x) is x
+// atan(t) = t - t^3 (A0 + A1 t^2 + ...) near 0; the reduction bands' edges.
+constexpr double A0 = 0x1.5555555555554p-2;
+constexpr double A1 = -0x1.9999999998863p-3;
+constexpr double A2 = 0x1.24924923b09bfp-3;
+constexpr double A3 = -0x1.c71c71366bfc2p-4;
+constexpr double A4 = 0x1.745cff64fb1e8p-4;
+constexpr double A5 = -0x1.3b1161c0261b4p-4;
+constexpr double A6 = 0x1.10ed20cc03917p-4;
+constexpr double A7 = -0x1.df0bad09fa62cp-5;
+constexpr double A8 = 0x1.9c616e7e61a95p-5;
+constexpr double A9 = -0x1.35dd3ba3a06adp-5;
+constexpr double A10 = 0x1.1f7e7048b0a6fp-6;
+constexpr double kBand1 = 0.4375;
+constexpr double kBand2 = 0.6875;
+constexpr double kBand3 = 1.1875;
+constexpr double kBand4 = 2.4375;
+constexpr double kAtanTiny = 0x1p-27;  // below it atan(x) is x
+constexpr double kAtanHuge = 0x1p66;   // above it atan(x) is pi/2
+}  // namespace constant
+
+
 // Round to the nearest whole number, ties to even, for |v| below 2^51.
 inline double nearestWhole(double v)
 {
-    constexpr double kShift = 0x1.8p52;
+    using constant::kShift;
     return (v + kShift) - kShift;
 }
 
@@ -30,12 +77,7 @@ inline double absolute(double v)
 // sin(x + y) for |x| <= pi/4, y a small correction to x.
 inline double sinKernel(double x, double y)
 {
-    constexpr double S1 = -0x1.5555555555555p-3;
-    constexpr double S2 = 0x1.1111111110bb2p-7;
-    constexpr double S3 = -0x1.a01a019e83aaep-13;
-    constexpr double S4 = 0x1.71de37968a100p-19;
-    constexpr double S5 = -0x1.ae600b02b6262p-26;
-    constexpr double S6 = 0x1.5e0b19f8b1451p-33;
+    using namespace constant;
     const double z = x * x;
     const double v = z * x;
     const double r = S2 + z * (S3 + z * (S4 + z * (S5 + z * S6)));
@@ -45,12 +87,7 @@ inline double sinKernel(double x, double y)
 // cos(x + y) for |x| <= pi/4, y a small correction to x.
 inline double cosKernel(double x, double y)
 {
-    constexpr double C1 = 0x1.5555555555555p-5;
-    constexpr double C2 = -0x1.6c16c16c16967p-10;
-    constexpr double C3 = 0x1.a01a019f4eb01p-16;
-    constexpr double C4 = -0x1.27e4fa17da09ep-22;
-    constexpr double C5 = 0x1.1eeb68e93b64cp-29;
-    constexpr double C6 = -0x1.907da367a37cbp-37;
+    using namespace constant;
     const double z = x * x;
     const double r = z * (C1 + z * (C2 + z * (C3 + z * (C4 + z * (C5 + z * C6)))));
     const double hz = 0.5 * z;
@@ -60,21 +97,13 @@ inline double cosKernel(double x, double y)
 
 inline double driveSin(double x)
 {
-    constexpr double kQuarterPi = 0x1.921fb54442d18p-1;
-    constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-    // pi/2 in three pieces of at most 25 bits and a fourth of 53: a quarter
-    // turn count below 2^28 times each of the first three is exact.
-    constexpr double P1 = 0x1.921fb5p+0;
-    constexpr double P2 = 0x1.110b46p-26;
-    constexpr double P3 = 0x1.1a6263p-54;
-    constexpr double P4 = 0x1.8a2e03707344ap-81;
-    constexpr double kExactLimit = 0x1p28;
+    using namespace constant;
     constexpr double kTwoPiHi = 0x1.921fb54442d18p+2;
     constexpr double kTwoPiLo = 0x1.1a62633145c07p-52;
 
     const double ax = absolute(x);
     if (ax <= kQuarterPi)
-        return ax < 0x1p-26 ? x : sinKernel(x, 0.0);
+        return ax < kSineTiny ? x : sinKernel(x, 0.0);
     if (!(ax < kExactLimit)) {
         if (!std::isfinite(x))
             return x - x;  // not a number, or infinite
@@ -115,42 +144,32 @@ inline double driveSin(double x)
 
 inline double driveAtan(double x)
 {
+    using namespace constant;
     // atan of the centres of the reduction intervals, as hi + lo.
     constexpr double kHi[4] = {0x1.dac670561bb4fp-2, 0x1.921fb54442d18p-1, 0x1.f730bd281f69bp-1,
                                0x1.921fb54442d18p+0};
     constexpr double kLo[4] = {0x1.a2b7f222f65e2p-56, 0x1.1a62633145c07p-55, 0x1.007887af0cbbdp-56,
                                0x1.1a62633145c07p-54};
-    constexpr double A0 = 0x1.5555555555554p-2;
-    constexpr double A1 = -0x1.9999999998863p-3;
-    constexpr double A2 = 0x1.24924923b09bfp-3;
-    constexpr double A3 = -0x1.c71c71366bfc2p-4;
-    constexpr double A4 = 0x1.745cff64fb1e8p-4;
-    constexpr double A5 = -0x1.3b1161c0261b4p-4;
-    constexpr double A6 = 0x1.10ed20cc03917p-4;
-    constexpr double A7 = -0x1.df0bad09fa62cp-5;
-    constexpr double A8 = 0x1.9c616e7e61a95p-5;
-    constexpr double A9 = -0x1.35dd3ba3a06adp-5;
-    constexpr double A10 = 0x1.1f7e7048b0a6fp-6;
 
     if (x != x)
         return x + x;
     const double ax = absolute(x);
-    if (ax >= 0x1p66)
+    if (ax >= kAtanHuge)
         return x > 0.0 ? kHi[3] + kLo[3] : -kHi[3] - kLo[3];
     int id;
     double t;
-    if (ax < 0.4375) {
-        if (ax < 0x1p-27)
+    if (ax < kBand1) {
+        if (ax < kAtanTiny)
             return x;
         id = -1;
         t = x;
-    } else if (ax < 0.6875) {
+    } else if (ax < kBand2) {
         id = 0;
         t = (2.0 * ax - 1.0) / (2.0 + ax);
-    } else if (ax < 1.1875) {
+    } else if (ax < kBand3) {
         id = 1;
         t = (ax - 1.0) / (ax + 1.0);
-    } else if (ax < 2.4375) {
+    } else if (ax < kBand4) {
         id = 2;
         t = (ax - 1.5) / (1.0 + 1.5 * ax);
     } else {
@@ -174,6 +193,114 @@ inline double driveAtan(double x)
 // new one almost every frame, and a guessed branch would miss most times).
 namespace pair {
 
+// Every constant of the two-value forms in both lanes, in memory, where an
+// operation reads it straight away: left to itself the compiler rebuilds
+// each from its scalar with two instructions at every use.
+struct alignas(16) Lanes {
+    double v[2];
+};
+constexpr Lanes lanes(double c)
+{
+    return Lanes{{c, c}};
+}
+struct Constants {
+    Lanes signBit;
+    Lanes half;
+    Lanes one;
+    Lanes shift;
+    Lanes quarterPi;
+    Lanes twoOverPi;
+    Lanes p1;
+    Lanes p2;
+    Lanes p3;
+    Lanes p4;
+    Lanes exactLimit;
+    Lanes sineTiny;
+    Lanes s1;
+    Lanes s2;
+    Lanes s3;
+    Lanes s4;
+    Lanes s5;
+    Lanes s6;
+    Lanes c1;
+    Lanes c2;
+    Lanes c3;
+    Lanes c4;
+    Lanes c5;
+    Lanes c6;
+    Lanes atanTiny;
+    Lanes atanHuge;
+    Lanes band1;
+    Lanes band2;
+    Lanes band3;
+    Lanes band4;
+    Lanes a0;
+    Lanes a1;
+    Lanes a2;
+    Lanes a3;
+    Lanes a4;
+    Lanes a5;
+    Lanes a6;
+    Lanes a7;
+    Lanes a8;
+    Lanes a9;
+    Lanes a10;
+};
+inline constexpr Constants kConstants = {
+    lanes(-0.0),
+    lanes(0.5),
+    lanes(1.0),
+    lanes(constant::kShift),
+    lanes(constant::kQuarterPi),
+    lanes(constant::kTwoOverPi),
+    lanes(constant::P1),
+    lanes(constant::P2),
+    lanes(constant::P3),
+    lanes(constant::P4),
+    lanes(constant::kExactLimit),
+    lanes(constant::kSineTiny),
+    lanes(constant::S1),
+    lanes(constant::S2),
+    lanes(constant::S3),
+    lanes(constant::S4),
+    lanes(constant::S5),
+    lanes(constant::S6),
+    lanes(constant::C1),
+    lanes(constant::C2),
+    lanes(constant::C3),
+    lanes(constant::C4),
+    lanes(constant::C5),
+    lanes(constant::C6),
+    lanes(constant::kAtanTiny),
+    lanes(constant::kAtanHuge),
+    lanes(constant::kBand1),
+    lanes(constant::kBand2),
+    lanes(constant::kBand3),
+    lanes(constant::kBand4),
+    lanes(constant::A0),
+    lanes(constant::A1),
+    lanes(constant::A2),
+    lanes(constant::A3),
+    lanes(constant::A4),
+    lanes(constant::A5),
+    lanes(constant::A6),
+    lanes(constant::A7),
+    lanes(constant::A8),
+    lanes(constant::A9),
+    lanes(constant::A10),
+};
+// The table through a pointer the compiler does not see into.
+inline const Constants& constants()
+{
+    const Constants* c = &kConstants;
+    asm("" : "+r"(c));
+    return *c;
+}
+inline __m128d get(const Lanes& l)
+{
+    return _mm_load_pd(l.v);
+}
+
 inline __m128d select(__m128d mask, __m128d a, __m128d b)
 {
     return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
@@ -181,33 +308,36 @@ inline __m128d select(__m128d mask, __m128d a, __m128d b)
 
 inline __m128d absolute(__m128d v)
 {
-    return _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    const Constants& c = constants();
+    return _mm_andnot_pd(get(c.signBit), v);
 }
 
 inline __m128d sinKernel(__m128d x, __m128d y)
 {
+    const Constants& c = constants();
     const __m128d z = _mm_mul_pd(x, x);
     const __m128d v = _mm_mul_pd(z, x);
-    __m128d r = _mm_add_pd(_mm_set1_pd(-0x1.ae600b02b6262p-26), _mm_mul_pd(z, _mm_set1_pd(0x1.5e0b19f8b1451p-33)));
-    r = _mm_add_pd(_mm_set1_pd(0x1.71de37968a100p-19), _mm_mul_pd(z, r));
-    r = _mm_add_pd(_mm_set1_pd(-0x1.a01a019e83aaep-13), _mm_mul_pd(z, r));
-    r = _mm_add_pd(_mm_set1_pd(0x1.1111111110bb2p-7), _mm_mul_pd(z, r));
+    __m128d r = _mm_add_pd(get(c.s5), _mm_mul_pd(z, get(c.s6)));
+    r = _mm_add_pd(get(c.s4), _mm_mul_pd(z, r));
+    r = _mm_add_pd(get(c.s3), _mm_mul_pd(z, r));
+    r = _mm_add_pd(get(c.s2), _mm_mul_pd(z, r));
     // x - ((z (0.5 y - v r) - y) - v S1)
-    const __m128d inner = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(0.5), y), _mm_mul_pd(v, r));
-    const __m128d t = _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(z, inner), y), _mm_mul_pd(v, _mm_set1_pd(-0x1.5555555555555p-3)));
+    const __m128d inner = _mm_sub_pd(_mm_mul_pd(get(c.half), y), _mm_mul_pd(v, r));
+    const __m128d t = _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(z, inner), y), _mm_mul_pd(v, get(c.s1)));
     return _mm_sub_pd(x, t);
 }
 
 inline __m128d cosKernel(__m128d x, __m128d y)
 {
-    const __m128d one = _mm_set1_pd(1.0);
+    const Constants& c = constants();
+    const __m128d one = get(c.one);
     const __m128d z = _mm_mul_pd(x, x);
-    __m128d r = _mm_add_pd(_mm_set1_pd(0x1.1eeb68e93b64cp-29), _mm_mul_pd(z, _mm_set1_pd(-0x1.907da367a37cbp-37)));
-    r = _mm_add_pd(_mm_set1_pd(-0x1.27e4fa17da09ep-22), _mm_mul_pd(z, r));
-    r = _mm_add_pd(_mm_set1_pd(0x1.a01a019f4eb01p-16), _mm_mul_pd(z, r));
-    r = _mm_add_pd(_mm_set1_pd(-0x1.6c16c16c16967p-10), _mm_mul_pd(z, r));
-    r = _mm_mul_pd(z, _mm_add_pd(_mm_set1_pd(0x1.5555555555555p-5), _mm_mul_pd(z, r)));
-    const __m128d hz = _mm_mul_pd(_mm_set1_pd(0.5), z);
+    __m128d r = _mm_add_pd(get(c.c5), _mm_mul_pd(z, get(c.c6)));
+    r = _mm_add_pd(get(c.c4), _mm_mul_pd(z, r));
+    r = _mm_add_pd(get(c.c3), _mm_mul_pd(z, r));
+    r = _mm_add_pd(get(c.c2), _mm_mul_pd(z, r));
+    r = _mm_mul_pd(z, _mm_add_pd(get(c.c1), _mm_mul_pd(z, r)));
+    const __m128d hz = _mm_mul_pd(get(c.half), z);
     const __m128d w = _mm_sub_pd(one, hz);
     // w + (((1 - w) - hz) + (z r - x y))
     const __m128d tail = _mm_add_pd(_mm_sub_pd(_mm_sub_pd(one, w), hz), _mm_sub_pd(_mm_mul_pd(z, r), _mm_mul_pd(x, y)));
@@ -216,49 +346,50 @@ inline __m128d cosKernel(__m128d x, __m128d y)
 
 inline __m128d driveSin(__m128d x)
 {
+    const Constants& c = constants();
     const __m128d ax = absolute(x);
-    if (_mm_movemask_pd(_mm_cmplt_pd(ax, _mm_set1_pd(0x1p28))) != 3) {
+    if (_mm_movemask_pd(_mm_cmplt_pd(ax, get(c.exactLimit))) != 3) {
         // Far out or not finite: lane by lane.
         alignas(16) double lanes[2];
         _mm_store_pd(lanes, x);
         return _mm_set_pd(drivemath::driveSin(lanes[1]), drivemath::driveSin(lanes[0]));
     }
-    const __m128d shift = _mm_set1_pd(0x1.8p52);
+    const __m128d shift = get(c.shift);
     // Within a quarter turn of 0 the count is 0, as the one-value form has it.
-    const __m128d near = _mm_cmple_pd(ax, _mm_set1_pd(0x1.921fb54442d18p-1));
-    const __m128d n = _mm_andnot_pd(
-        near, _mm_sub_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(0x1.45f306dc9c883p-1)), shift), shift));
-    const __m128d r = _mm_sub_pd(x, _mm_mul_pd(n, _mm_set1_pd(0x1.921fb5p+0)));
-    __m128d w = _mm_mul_pd(n, _mm_set1_pd(0x1.110b46p-26));
+    const __m128d near = _mm_cmple_pd(ax, get(c.quarterPi));
+    const __m128d n = _mm_andnot_pd(near, _mm_sub_pd(_mm_add_pd(_mm_mul_pd(x, get(c.twoOverPi)), shift), shift));
+    const __m128d r = _mm_sub_pd(x, _mm_mul_pd(n, get(c.p1)));
+    __m128d w = _mm_mul_pd(n, get(c.p2));
     const __m128d hi = _mm_sub_pd(r, w);
     __m128d bv = _mm_sub_pd(hi, r);
-    __m128d lo = _mm_add_pd(_mm_sub_pd(r, _mm_sub_pd(hi, bv)), _mm_sub_pd(_mm_xor_pd(w, _mm_set1_pd(-0.0)), bv));
-    w = _mm_mul_pd(n, _mm_set1_pd(0x1.1a6263p-54));
+    __m128d lo = _mm_add_pd(_mm_sub_pd(r, _mm_sub_pd(hi, bv)), _mm_sub_pd(_mm_xor_pd(w, get(c.signBit)), bv));
+    w = _mm_mul_pd(n, get(c.p3));
     const __m128d hi2 = _mm_sub_pd(hi, w);
     bv = _mm_sub_pd(hi2, hi);
-    lo = _mm_add_pd(lo, _mm_add_pd(_mm_sub_pd(hi, _mm_sub_pd(hi2, bv)), _mm_sub_pd(_mm_xor_pd(w, _mm_set1_pd(-0.0)), bv)));
-    lo = _mm_sub_pd(lo, _mm_mul_pd(n, _mm_set1_pd(0x1.8a2e03707344ap-81)));
+    lo = _mm_add_pd(lo, _mm_add_pd(_mm_sub_pd(hi, _mm_sub_pd(hi2, bv)), _mm_sub_pd(_mm_xor_pd(w, get(c.signBit)), bv)));
+    lo = _mm_sub_pd(lo, _mm_mul_pd(n, get(c.p4)));
     const __m128d y0 = _mm_add_pd(hi2, lo);
     const __m128d y1 = _mm_add_pd(_mm_sub_pd(hi2, y0), lo);
-    const __m128d s = sinKernel(y0, y1);
-    const __m128d c = cosKernel(y0, y1);
+    const __m128d sine = sinKernel(y0, y1);
+    const __m128d cosine = cosKernel(y0, y1);
     // The quarter turn: odd ones take the cosine, the upper two the minus sign.
     const __m128i q = _mm_cvttpd_epi32(n);
     const __m128i odd = _mm_and_si128(q, _mm_set1_epi32(1));
     const __m128i upper = _mm_and_si128(q, _mm_set1_epi32(2));
     const __m128d useCos = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_cmpeq_epi32(odd, _mm_set1_epi32(1)), 0x50));
     const __m128d negate = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_cmpeq_epi32(upper, _mm_set1_epi32(2)), 0x50));
-    __m128d v = select(useCos, c, s);
-    v = _mm_xor_pd(v, _mm_and_pd(negate, _mm_set1_pd(-0.0)));
+    __m128d v = select(useCos, cosine, sine);
+    v = _mm_xor_pd(v, _mm_and_pd(negate, get(c.signBit)));
     // The smallest values are their own sine (and keep the sign of a zero).
-    return select(_mm_cmplt_pd(ax, _mm_set1_pd(0x1p-26)), x, v);
+    return select(_mm_cmplt_pd(ax, get(c.sineTiny)), x, v);
 }
 
 inline __m128d driveAtan(__m128d x)
 {
+    const Constants& c = constants();
     const __m128d ax = absolute(x);
     // Lanes the bands below do not cover: not a number, huge, tiny.
-    const __m128d ordinary = _mm_and_pd(_mm_cmplt_pd(ax, _mm_set1_pd(0x1p66)), _mm_cmpge_pd(ax, _mm_set1_pd(0x1p-27)));
+    const __m128d ordinary = _mm_and_pd(_mm_cmplt_pd(ax, get(c.atanHuge)), _mm_cmpge_pd(ax, get(c.atanTiny)));
     if (_mm_movemask_pd(ordinary) != 3) {
         alignas(16) double lanes[2];
         _mm_store_pd(lanes, x);
@@ -274,10 +405,10 @@ inline __m128d driveAtan(__m128d x)
                                                      {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
                                                      {0x1.f730bd281f69bp-1, 0x1.007887af0cbbdp-56},
                                                      {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54}};
-    const int m1 = _mm_movemask_pd(_mm_cmpge_pd(ax, _mm_set1_pd(0.4375)));
-    const int m2 = _mm_movemask_pd(_mm_cmpge_pd(ax, _mm_set1_pd(0.6875)));
-    const int m3 = _mm_movemask_pd(_mm_cmpge_pd(ax, _mm_set1_pd(1.1875)));
-    const int m4 = _mm_movemask_pd(_mm_cmpge_pd(ax, _mm_set1_pd(2.4375)));
+    const int m1 = _mm_movemask_pd(_mm_cmpge_pd(ax, get(c.band1)));
+    const int m2 = _mm_movemask_pd(_mm_cmpge_pd(ax, get(c.band2)));
+    const int m3 = _mm_movemask_pd(_mm_cmpge_pd(ax, get(c.band3)));
+    const int m4 = _mm_movemask_pd(_mm_cmpge_pd(ax, get(c.band4)));
     const int b0 = (m1 & 1) + (m2 & 1) + (m3 & 1) + (m4 & 1);
     const int b1 = (m1 >> 1) + (m2 >> 1) + (m3 >> 1) + (m4 >> 1);
     const __m128d n0 = _mm_load_pd(kNumerator[b0]), n1 = _mm_load_pd(kNumerator[b1]);
@@ -287,15 +418,15 @@ inline __m128d driveAtan(__m128d x)
     const __m128d t = _mm_div_pd(num, den);
     const __m128d z = _mm_mul_pd(t, t);
     const __m128d w = _mm_mul_pd(z, z);
-    __m128d s1 = _mm_add_pd(_mm_set1_pd(0x1.9c616e7e61a95p-5), _mm_mul_pd(w, _mm_set1_pd(0x1.1f7e7048b0a6fp-6)));
-    s1 = _mm_add_pd(_mm_set1_pd(0x1.10ed20cc03917p-4), _mm_mul_pd(w, s1));
-    s1 = _mm_add_pd(_mm_set1_pd(0x1.745cff64fb1e8p-4), _mm_mul_pd(w, s1));
-    s1 = _mm_add_pd(_mm_set1_pd(0x1.24924923b09bfp-3), _mm_mul_pd(w, s1));
-    s1 = _mm_mul_pd(z, _mm_add_pd(_mm_set1_pd(0x1.5555555555554p-2), _mm_mul_pd(w, s1)));
-    __m128d s2 = _mm_add_pd(_mm_set1_pd(-0x1.df0bad09fa62cp-5), _mm_mul_pd(w, _mm_set1_pd(-0x1.35dd3ba3a06adp-5)));
-    s2 = _mm_add_pd(_mm_set1_pd(-0x1.3b1161c0261b4p-4), _mm_mul_pd(w, s2));
-    s2 = _mm_add_pd(_mm_set1_pd(-0x1.c71c71366bfc2p-4), _mm_mul_pd(w, s2));
-    s2 = _mm_mul_pd(w, _mm_add_pd(_mm_set1_pd(-0x1.9999999998863p-3), _mm_mul_pd(w, s2)));
+    __m128d s1 = _mm_add_pd(get(c.a8), _mm_mul_pd(w, get(c.a10)));
+    s1 = _mm_add_pd(get(c.a6), _mm_mul_pd(w, s1));
+    s1 = _mm_add_pd(get(c.a4), _mm_mul_pd(w, s1));
+    s1 = _mm_add_pd(get(c.a2), _mm_mul_pd(w, s1));
+    s1 = _mm_mul_pd(z, _mm_add_pd(get(c.a0), _mm_mul_pd(w, s1)));
+    __m128d s2 = _mm_add_pd(get(c.a7), _mm_mul_pd(w, get(c.a9)));
+    s2 = _mm_add_pd(get(c.a5), _mm_mul_pd(w, s2));
+    s2 = _mm_add_pd(get(c.a3), _mm_mul_pd(w, s2));
+    s2 = _mm_mul_pd(w, _mm_add_pd(get(c.a1), _mm_mul_pd(w, s2)));
     const __m128d sum = _mm_add_pd(s1, s2);
     // hi - ((t s - lo) - t); in the first band hi and lo are 0, which gives
     // t - t s to the bit.
@@ -304,7 +435,7 @@ inline __m128d driveAtan(__m128d x)
     const __m128d lo = _mm_unpackhi_pd(c0, c1);
     const __m128d r = _mm_sub_pd(hi, _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(t, sum), lo), t));
     // The sign of x back on.
-    return _mm_xor_pd(r, _mm_and_pd(x, _mm_set1_pd(-0.0)));
+    return _mm_xor_pd(r, _mm_and_pd(x, get(c.signBit)));
 }
 
 }  // namespace pair

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #include <iterator>
 
 namespace {
@@ -49,8 +50,43 @@ double echo(cwaveguide& line, double amount, double q)
 void equaliseRun(EqHolder& holder, double* q, int count)
 {
     outputchain::Equaliser eq(holder);
-    for (int i = 0; i < count; ++i)
-        q[i] = eq.frame(q[i]);
+    // The low and the high split side by side, in the two lanes of a
+    // register (low, high): Equaliser::frame's arithmetic lane by lane, and
+    // both chains of poles stay in registers.
+    const __m128d coefficient = _mm_set_pd(eq.hf, eq.lf);
+    const __m128d offset = _mm_set1_pd(eq.vsa);
+    __m128d pole0 = _mm_set_pd(eq.q0, eq.p0);
+    __m128d pole1 = _mm_set_pd(eq.q1, eq.p1);
+    __m128d pole2 = _mm_set_pd(eq.q2, eq.p2);
+    __m128d pole3 = _mm_set_pd(eq.q3, eq.p3);
+    double h0 = eq.h0, h1 = eq.h1, h2 = eq.h2;
+    const double lowGain = eq.lowGain, midGain = eq.midGain, highGain = eq.highGain;
+    for (int i = 0; i < count; ++i) {
+        const double s = q[i];
+        const __m128d in = _mm_set1_pd(s);
+        pole0 = _mm_add_pd(pole0, _mm_add_pd(_mm_mul_pd(coefficient, _mm_sub_pd(in, pole0)), offset));
+        pole1 = _mm_add_pd(pole1, _mm_mul_pd(coefficient, _mm_sub_pd(pole0, pole1)));
+        pole2 = _mm_add_pd(pole2, _mm_mul_pd(coefficient, _mm_sub_pd(pole1, pole2)));
+        pole3 = _mm_add_pd(pole3, _mm_mul_pd(coefficient, _mm_sub_pd(pole2, pole3)));
+        const double l = _mm_cvtsd_f64(pole3);
+        const double d = h2;
+        const double h = d - _mm_cvtsd_f64(_mm_unpackhi_pd(pole3, pole3));
+        const double m = d - (l + h);
+        h2 = h1;
+        h1 = h0;
+        h0 = s;
+        q[i] = l * lowGain + m * midGain + h * highGain;
+    }
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, pole0);
+    eq.p0 = lanes[0], eq.q0 = lanes[1];
+    _mm_store_pd(lanes, pole1);
+    eq.p1 = lanes[0], eq.q1 = lanes[1];
+    _mm_store_pd(lanes, pole2);
+    eq.p2 = lanes[0], eq.q2 = lanes[1];
+    _mm_store_pd(lanes, pole3);
+    eq.p3 = lanes[0], eq.q3 = lanes[1];
+    eq.h0 = h0, eq.h1 = h1, eq.h2 = h2;
     eq.storeTo(holder);
 }
 
@@ -79,13 +115,27 @@ void echoRun(cwaveguide& line, double amount, double* q, int count)
             const __m128d f = _mm_sub_pd(_mm_cvtps_pd(_mm_cvtpd_ps(h)), _mm_cvtepi32_pd(n));
             const int32_t n0 = _mm_cvtsi128_si32(n);
             const int32_t n1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(n, 1));
-            auto tap = [buffer](int32_t at) {
-                return double(buffer[at < 0 ? at + kEchoRingLength : at >= kEchoRingLength ? at - kEchoRingLength : at]);
-            };
-            const __m128d ym1 = _mm_set_pd(tap(n1 - 1), tap(n0 - 1));
-            const __m128d y0 = _mm_set_pd(tap(n1), tap(n0));
-            const __m128d y1 = _mm_set_pd(tap(n1 + 1), tap(n0 + 1));
-            const __m128d y2 = _mm_set_pd(tap(n1 + 2), tap(n0 + 2));
+            __m128d ym1, y0, y1, y2;
+            if (n0 >= 1 && n1 >= 1 && n0 + 2 < kEchoRingLength && n1 + 2 < kEchoRingLength) {
+                // Neither frame's four taps wrap: each frame's in one read.
+                const __m128 first = _mm_loadu_ps(buffer + n0 - 1);
+                const __m128 second = _mm_loadu_ps(buffer + n1 - 1);
+                const __m128 low = _mm_unpacklo_ps(first, second);
+                const __m128 high = _mm_unpackhi_ps(first, second);
+                ym1 = _mm_cvtps_pd(low);
+                y0 = _mm_cvtps_pd(_mm_movehl_ps(low, low));
+                y1 = _mm_cvtps_pd(high);
+                y2 = _mm_cvtps_pd(_mm_movehl_ps(high, high));
+            } else {
+                auto tap = [buffer](int32_t at) {
+                    return double(
+                        buffer[at < 0 ? at + kEchoRingLength : at >= kEchoRingLength ? at - kEchoRingLength : at]);
+                };
+                ym1 = _mm_set_pd(tap(n1 - 1), tap(n0 - 1));
+                y0 = _mm_set_pd(tap(n1), tap(n0));
+                y1 = _mm_set_pd(tap(n1 + 1), tap(n0 + 1));
+                y2 = _mm_set_pd(tap(n1 + 2), tap(n0 + 2));
+            }
             // y0 + f ((y1 - ym1) 0.5 + f ((ym1 - 2.5 y0 + 2 y1 - 0.5 y2) + f ((y2 - ym1) 0.5 + (y0 - y1) 1.5)))
             const __m128d c3 = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y2, ym1), _mm_set1_pd(0.5)),
                                           _mm_mul_pd(_mm_sub_pd(y0, y1), _mm_set1_pd(1.5)));
@@ -96,12 +146,14 @@ void echoRun(cwaveguide& line, double amount, double* q, int count)
             const __m128d y = _mm_add_pd(
                 y0, _mm_mul_pd(f, _mm_add_pd(c1, _mm_mul_pd(f, _mm_add_pd(c2, _mm_mul_pd(f, c3))))));
             const __m128d out = _mm_add_pd(y, _mm_cvtps_pd(_mm_cvtpd_ps(_mm_loadu_pd(q + i))));
-            alignas(16) double outs[2];
-            _mm_store_pd(outs, out);
-            buffer[w] = float(kEchoFeedback * outs[0]);
-            buffer[w1] = float(kEchoFeedback * outs[1]);
-            q[i] = outs[0];
-            q[i + 1] = outs[1];
+            const __m128 fed = _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(kEchoFeedback), out));
+            if (w1 == w + 1) {
+                _mm_storel_pi(reinterpret_cast<__m64*>(buffer + w), fed);
+            } else {
+                _mm_store_ss(buffer + w, fed);
+                _mm_store_ss(buffer + w1, _mm_shuffle_ps(fed, fed, 1));
+            }
+            _mm_storeu_pd(q + i, out);
             w = w1 + 1 < kEchoRingLength ? w1 + 1 : 0;
         }
     }
