@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint32_t kIdleAfterMs = 30000;
 constexpr uint32_t kReleaseTailsAfterMs = 45000;
-constexpr double kOutputScale = 1.0 / 32768.0;
-
 void silence(float** outputs, VstInt32 frames)
 {
     if (outputs == nullptr || frames <= 0)
@@ -105,13 +103,7 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
             driveRun(*e.eqHolder, double(g), q, count);
         if (echoAmount > 0.0)
             echoRun(echoLine, echoAmount, q, count);
-        for (int f = 0; f < count; ++f) {
-            const float o = float(q[f] * kOutputScale);
-            if (left != nullptr)
-                left[i + f] = o;
-            if (right != nullptr)
-                right[i + f] = o;
-        }
+        writeOutputs(q, count, left != nullptr ? left + i : nullptr, right != nullptr ? right + i : nullptr);
         i = end;
     }
     restartNonFiniteStages(*e.eqHolder, echoLine, echoAmount > 0.0 ? frames : 0);

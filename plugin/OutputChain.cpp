@@ -50,43 +50,12 @@ double echo(cwaveguide& line, double amount, double q)
 void equaliseRun(EqHolder& holder, double* q, int count)
 {
     outputchain::Equaliser eq(holder);
-    // The low and the high split side by side, in the two lanes of a
-    // register (low, high): Equaliser::frame's arithmetic lane by lane, and
-    // both chains of poles stay in registers.
-    const __m128d coefficient = _mm_set_pd(eq.hf, eq.lf);
-    const __m128d offset = _mm_set1_pd(eq.vsa);
-    __m128d pole0 = _mm_set_pd(eq.q0, eq.p0);
-    __m128d pole1 = _mm_set_pd(eq.q1, eq.p1);
-    __m128d pole2 = _mm_set_pd(eq.q2, eq.p2);
-    __m128d pole3 = _mm_set_pd(eq.q3, eq.p3);
-    double h0 = eq.h0, h1 = eq.h1, h2 = eq.h2;
-    const double lowGain = eq.lowGain, midGain = eq.midGain, highGain = eq.highGain;
+    outputchain::EqualiserLanes lanes(eq);
     for (int i = 0; i < count; ++i) {
         const double s = q[i];
-        const __m128d in = _mm_set1_pd(s);
-        pole0 = _mm_add_pd(pole0, _mm_add_pd(_mm_mul_pd(coefficient, _mm_sub_pd(in, pole0)), offset));
-        pole1 = _mm_add_pd(pole1, _mm_mul_pd(coefficient, _mm_sub_pd(pole0, pole1)));
-        pole2 = _mm_add_pd(pole2, _mm_mul_pd(coefficient, _mm_sub_pd(pole1, pole2)));
-        pole3 = _mm_add_pd(pole3, _mm_mul_pd(coefficient, _mm_sub_pd(pole2, pole3)));
-        const double l = _mm_cvtsd_f64(pole3);
-        const double d = h2;
-        const double h = d - _mm_cvtsd_f64(_mm_unpackhi_pd(pole3, pole3));
-        const double m = d - (l + h);
-        h2 = h1;
-        h1 = h0;
-        h0 = s;
-        q[i] = l * lowGain + m * midGain + h * highGain;
+        q[i] = lanes.frame(s);
     }
-    alignas(16) double lanes[2];
-    _mm_store_pd(lanes, pole0);
-    eq.p0 = lanes[0], eq.q0 = lanes[1];
-    _mm_store_pd(lanes, pole1);
-    eq.p1 = lanes[0], eq.q1 = lanes[1];
-    _mm_store_pd(lanes, pole2);
-    eq.p2 = lanes[0], eq.q2 = lanes[1];
-    _mm_store_pd(lanes, pole3);
-    eq.p3 = lanes[0], eq.q3 = lanes[1];
-    eq.h0 = h0, eq.h1 = h1, eq.h2 = h2;
+    lanes.storeTo(eq);
     eq.storeTo(holder);
 }
 
@@ -160,6 +129,29 @@ void echoRun(cwaveguide& line, double amount, double* q, int count)
     for (; i < count; ++i)
         q[i] = outputchain::echoFrame(line.buffer, w, delay, q[i]);
     line.writeIndex = w;
+}
+
+void writeOutputs(const double* q, int count, float* left, float* right)
+{
+    int f = 0;
+    const __m128d scale = _mm_set1_pd(kOutputScale);
+    for (; f + 3 < count; f += 4) {
+        // float(q x 1/32768), four frames to a register.
+        const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(q + f), scale));
+        const __m128 high = _mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(q + f + 2), scale));
+        const __m128 out = _mm_movelh_ps(low, high);
+        if (left != nullptr)
+            _mm_storeu_ps(left + f, out);
+        if (right != nullptr)
+            _mm_storeu_ps(right + f, out);
+    }
+    for (; f < count; ++f) {
+        const float o = float(q[f] * kOutputScale);
+        if (left != nullptr)
+            left[f] = o;
+        if (right != nullptr)
+            right[f] = o;
+    }
 }
 
 void restartNonFiniteStages(EqHolder& holder, cwaveguide& line, int32_t echoedFrames)

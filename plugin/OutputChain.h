@@ -34,6 +34,11 @@ void equaliseRun(EqHolder& eq, double* q, int count);
 void driveRun(EqHolder& eq, double gain, double* q, int count);
 void echoRun(cwaveguide& line, double amount, double* q, int count);
 
+// The chain's frames at 1/32768 as the floats both outputs get (either may
+// be null).
+constexpr double kOutputScale = 1.0 / 32768.0;
+void writeOutputs(const double* q, int count, float* left, float* right);
+
 // Once per rendered block, after its last frame: a stage whose state is no
 // longer finite starts again from silence. echoedFrames is how many frames
 // the echo ran in the block (0 when it was off).
@@ -88,6 +93,62 @@ struct Equaliser {
     double lf, hf, vsa;
     double p0, p1, p2, p3;
     double q0, q1, q2, q3;
+    double h0, h1, h2;
+    double lowGain, midGain, highGain;
+};
+
+// The equaliser with its low and high splits side by side, in the two lanes
+// of a register (low, high): Equaliser::frame's arithmetic lane by lane,
+// and both chains of poles stay in registers.
+struct EqualiserLanes {
+    explicit EqualiserLanes(const Equaliser& eq)
+        : coefficient(_mm_set_pd(eq.hf, eq.lf)),
+          offset(_mm_set1_pd(eq.vsa)),
+          pole0(_mm_set_pd(eq.q0, eq.p0)),
+          pole1(_mm_set_pd(eq.q1, eq.p1)),
+          pole2(_mm_set_pd(eq.q2, eq.p2)),
+          pole3(_mm_set_pd(eq.q3, eq.p3)),
+          h0(eq.h0),
+          h1(eq.h1),
+          h2(eq.h2),
+          lowGain(eq.lowGain),
+          midGain(eq.midGain),
+          highGain(eq.highGain)
+    {
+    }
+    void storeTo(Equaliser& eq) const
+    {
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, pole0);
+        eq.p0 = lanes[0], eq.q0 = lanes[1];
+        _mm_store_pd(lanes, pole1);
+        eq.p1 = lanes[0], eq.q1 = lanes[1];
+        _mm_store_pd(lanes, pole2);
+        eq.p2 = lanes[0], eq.q2 = lanes[1];
+        _mm_store_pd(lanes, pole3);
+        eq.p3 = lanes[0], eq.q3 = lanes[1];
+        eq.h0 = h0, eq.h1 = h1, eq.h2 = h2;
+    }
+
+    double frame(double s)
+    {
+        const __m128d in = _mm_set1_pd(s);
+        pole0 = _mm_add_pd(pole0, _mm_add_pd(_mm_mul_pd(coefficient, _mm_sub_pd(in, pole0)), offset));
+        pole1 = _mm_add_pd(pole1, _mm_mul_pd(coefficient, _mm_sub_pd(pole0, pole1)));
+        pole2 = _mm_add_pd(pole2, _mm_mul_pd(coefficient, _mm_sub_pd(pole1, pole2)));
+        pole3 = _mm_add_pd(pole3, _mm_mul_pd(coefficient, _mm_sub_pd(pole2, pole3)));
+        const double l = _mm_cvtsd_f64(pole3);
+        const double d = h2;
+        const double h = d - _mm_cvtsd_f64(_mm_unpackhi_pd(pole3, pole3));
+        const double m = d - (l + h);
+        h2 = h1;
+        h1 = h0;
+        h0 = s;
+        return l * lowGain + m * midGain + h * highGain;
+    }
+
+    __m128d coefficient, offset;
+    __m128d pole0, pole1, pole2, pole3;
     double h0, h1, h2;
     double lowGain, midGain, highGain;
 };

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kIdleAfterMs = 30000;
 constexpr uint32_t kReleaseTailsAfterMs = 45000;
-constexpr double kOutputScale = 1.0 / 32768.0;
 
 void silence(float** outputs, VstInt32 frames)
 {
