@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
-// The longest run of frames rendered at once: its buffers stay in the
-// first- and second-level caches.
-constexpr int kMaxRunFrames = 128;
+// The longest run of frames rendered at once: long enough that what each
+// run works out once (plans, designs, the boost's frame chain) costs little
+// beside its frames, short enough that its buffers stay in the second-level
+// cache.
+constexpr int kMaxRunFrames = 256;
 
 // What a run renders with, worked out once per run.
 struct RunConstants {
