@@ -378,8 +378,8 @@ void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b
         alignas(16) double lastB[2];
         for (int f = 0; f < count; f += 2) {
             const __m128d wa = interpolateSpan(spanA, atA.lanes);
-            const __m128d wb = interpolateSpan(spanB, atB.lanes);
             const __m128d outA = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(wa, g0a), g1a), levelA), scale);
+            const __m128d wb = interpolateSpan(spanB, atB.lanes);
             const __m128d outB = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(wb, g0b), g1b), levelB), scale);
             atA.next();
             atB.next();
