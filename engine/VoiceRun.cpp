@@ -1,8 +1,9 @@
 // The voices over a run of frames: each voice rendered from start to end of
 // the run with its state in registers and its constants worked out once,
-// the filtered voices' bass boost applied afterwards in its frame-then-voice
-// order (its memory is shared), then the sum in voice order. Every frame
-// gets the bits the frame-at-a-time renderers would give it.
+// the filtered voices' filters and shared bass boost afterwards (the filter
+// stage), then the sum in voice order. Every frame gets the bits the
+// frame-at-a-time renderers would give it, but where the boost takes its
+// parallel form (engine/BoostScan.h), which rounds its memory differently.
 
 #include "engine/FilterStage.h"
 #include "engine/GuitarNote.h"
@@ -192,6 +193,10 @@ bool planSteady(const PolyPhonyMaster& pp, int n, int count, const RunConstants&
     } else {
         return false;
     }
+    // A run that reads more samples than a span holds (a step beyond 8)
+    // takes the frame-by-frame path.
+    if (plan.data != nullptr && int32_t(last) + 2 - int32_t(p) > kSpanSamples)
+        return false;
     plan.half = v.chordArticulation != kNoArticulation ? 0.5 : 1.0;
     return true;
 }
@@ -215,34 +220,6 @@ void finishSteady(PolyPhonyMaster& pp, const SteadyPlan& plan, double position)
     }
 }
 
-inline double interpolate(const int16_t* data, double p)
-{
-    const int32_t i = int32_t(p);
-    const double fr = p - double(i);
-    return (1.0 - fr) * double(data[i]) + fr * double(data[i + 1]);
-}
-
-// The interpolated samples of two frames at the positions in the lanes of
-// p, each as interpolate computes it: both samples of a frame come in one
-// 32-bit read.
-inline __m128d interpolatePair(const int16_t* data, __m128d p)
-{
-    const __m128i i = _mm_cvttpd_epi32(p);
-    const __m128d fr = _mm_sub_pd(p, _mm_cvtepi32_pd(i));
-    int32_t first;
-    int32_t second;
-    std::memcpy(&first, data + _mm_cvtsi128_si32(i), sizeof first);
-    std::memcpy(&second, data + _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1)), sizeof second);
-    // The four 16-bit samples, sign-extended: s0 and s1 of the first frame,
-    // then of the second; then the two s0, the two s1.
-    __m128i s = _mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(second));
-    s = _mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16);
-    s = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128d s0 = _mm_cvtepi32_pd(s);
-    const __m128d s1 = _mm_cvtepi32_pd(_mm_unpackhi_epi64(s, s));
-    return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(1.0), fr), s0), _mm_mul_pd(fr, s1));
-}
-
 // The stretch of a recording a steady voice reads over a run, converted to
 // doubles once (most samples are read by two frames): samples[i - first]
 // is data[i]. Only samples the frames may read are read.
@@ -251,13 +228,12 @@ struct Span {
     int32_t first;
 };
 
-// False (nothing done) when the stretch does not fit the scratch.
-inline bool spanOf(const SteadyPlan& plan, double* scratch, Span& span)
+// The plan's span, converted into scratch (kSpanSamples long; planSteady
+// sees to it that the span fits).
+inline Span spanOf(const SteadyPlan& plan, double* scratch)
 {
     const int32_t first = int32_t(plan.position);
     const int32_t end = int32_t(plan.last) + 2;
-    if (end - first > kSpanSamples)
-        return false;
     const int16_t* data = plan.data;
     int32_t i = first;
     double* out = scratch;
@@ -273,12 +249,11 @@ inline bool spanOf(const SteadyPlan& plan, double* scratch, Span& span)
     }
     for (; i < end; ++i, ++out)
         *out = double(data[i]);
-    span.samples = scratch;
-    span.first = first;
-    return true;
+    return Span{scratch, first};
 }
 
-// interpolatePair from a span: the same values, the same arithmetic.
+// The interpolated samples of two frames at the positions in the lanes of
+// p, each as the frame renderer reads it: (1 - f) s0 + f s1.
 inline __m128d interpolateSpan(const Span& span, __m128d p)
 {
     const __m128i i = _mm_cvttpd_epi32(p);
@@ -315,125 +290,82 @@ struct PositionPair {
 // A steady plain voice: adds into sink, or stores there.
 void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, double* sink, bool add)
 {
-    Span span;
-    if (plan.data != nullptr && spanOf(plan, pp.run.span[0], span)) {
-        // Two frames at a time, the last odd frame on its own.
-        PositionPair at(plan.position, plan.step);
-        const __m128d g0 = _mm_set1_pd(plan.half * plan.gains[0]);
-        const __m128d g1 = _mm_set1_pd(plan.gains[1]);
-        const __m128d level = _mm_set1_pd(plan.level);
-        const __m128d scale = _mm_set1_pd(kSampleOutputScale);
-        alignas(16) double last[2];
-        for (int f = 0; f < count; f += 2) {
-            const __m128d w = interpolateSpan(span, at.lanes);
-            const __m128d out = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(w, g0), g1), level), scale);
-            at.next();
-            if (f + 1 == count) {
-                _mm_store_pd(last, out);
-                sink[f] = add ? sink[f] + last[0] : last[0];
-            } else if (add) {
-                _mm_storeu_pd(sink + f, _mm_add_pd(_mm_loadu_pd(sink + f), out));
-            } else {
-                _mm_storeu_pd(sink + f, out);
-            }
+    if (plan.data == nullptr) {
+        // Past the end of its recording: silence, while the voice moves on.
+        double p = plan.position;
+        for (int f = 0; f < count; ++f) {
+            sink[f] = add ? sink[f] + 0.0 : 0.0;
+            p += plan.step;
         }
-        finishSteady(pp, plan, at.after(count));
+        finishSteady(pp, plan, p);
         return;
     }
-    double p = plan.position;
-    for (int f = 0; f < count; ++f) {
-        double out = 0.0;
-        if (plan.data != nullptr)
-            out = interpolate(plan.data, p) * plan.half * plan.gains[0] * plan.gains[1] * plan.level *
-                  kSampleOutputScale;
-        if (add)
-            sink[f] += out;
+    // Two frames at a time, the last odd frame on its own.
+    const Span span = spanOf(plan, pp.run.span[0]);
+    PositionPair at(plan.position, plan.step);
+    // half is 1 or 1/2: w x half x swell is w x (half x swell) to the bit.
+    const __m128d g0 = _mm_set1_pd(plan.half * plan.gains[0]);
+    const __m128d g1 = _mm_set1_pd(plan.gains[1]);
+    const __m128d level = _mm_set1_pd(plan.level);
+    const __m128d scale = _mm_set1_pd(kSampleOutputScale);
+    for (int f = 0; f < count; f += 2) {
+        const __m128d w = interpolateSpan(span, at.lanes);
+        const __m128d out = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(w, g0), g1), level), scale);
+        at.next();
+        if (f + 1 == count)
+            sink[f] = add ? sink[f] + _mm_cvtsd_f64(out) : _mm_cvtsd_f64(out);
+        else if (add)
+            _mm_storeu_pd(sink + f, _mm_add_pd(_mm_loadu_pd(sink + f), out));
         else
-            sink[f] = out;
-        p += plan.step;
+            _mm_storeu_pd(sink + f, out);
     }
-    finishSteady(pp, plan, p);
+    finishSteady(pp, plan, at.after(count));
 }
 
-// Two steady plain voices that follow each other in the mix, in the two
-// lanes of SSE2 registers: the same arithmetic lane by lane, the sum still
-// first plus a, then plus b.
+// Two steady plain voices that follow each other in the mix, both with
+// recorded data: each two frames at a time, the sum still first plus a,
+// then plus b.
 void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b, int count, double* sinkA,
                    double* sinkB, bool add)
 {
-    Span spanA;
-    Span spanB;
-    if (spanOf(a, pp.run.span[0], spanA) && spanOf(b, pp.run.span[1], spanB)) {
-        // Each voice two frames at a time; the sum still first plus a, then plus b.
-        PositionPair atA(a.position, a.step);
-        PositionPair atB(b.position, b.step);
-        const __m128d g0a = _mm_set1_pd(a.half * a.gains[0]);
-        const __m128d g1a = _mm_set1_pd(a.gains[1]);
-        const __m128d levelA = _mm_set1_pd(a.level);
-        const __m128d g0b = _mm_set1_pd(b.half * b.gains[0]);
-        const __m128d g1b = _mm_set1_pd(b.gains[1]);
-        const __m128d levelB = _mm_set1_pd(b.level);
-        const __m128d scale = _mm_set1_pd(kSampleOutputScale);
-        alignas(16) double lastA[2];
-        alignas(16) double lastB[2];
-        for (int f = 0; f < count; f += 2) {
-            const __m128d wa = interpolateSpan(spanA, atA.lanes);
-            const __m128d outA = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(wa, g0a), g1a), levelA), scale);
-            const __m128d wb = interpolateSpan(spanB, atB.lanes);
-            const __m128d outB = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(wb, g0b), g1b), levelB), scale);
-            atA.next();
-            atB.next();
-            if (f + 1 == count) {
-                _mm_store_pd(lastA, outA);
-                _mm_store_pd(lastB, outB);
-                if (add) {
-                    sinkA[f] = (sinkA[f] + lastA[0]) + lastB[0];
-                } else {
-                    sinkA[f] = lastA[0];
-                    sinkB[f] = lastB[0];
-                }
-            } else if (add) {
-                _mm_storeu_pd(sinkA + f, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(sinkA + f), outA), outB));
-            } else {
-                _mm_storeu_pd(sinkA + f, outA);
-                _mm_storeu_pd(sinkB + f, outB);
-            }
-        }
-        finishSteady(pp, a, atA.after(count));
-        finishSteady(pp, b, atB.after(count));
-        return;
-    }
-    __m128d p = _mm_set_pd(b.position, a.position);
-    const __m128d step = _mm_set_pd(b.step, a.step);
-    // half is 1 or 1/2: w x half x swell is w x (half x swell) to the bit.
-    const __m128d g0 = _mm_set_pd(b.half * b.gains[0], a.half * a.gains[0]);
-    const __m128d g1 = _mm_set_pd(b.gains[1], a.gains[1]);
-    const __m128d level = _mm_set_pd(b.level, a.level);
+    const Span spanA = spanOf(a, pp.run.span[0]);
+    const Span spanB = spanOf(b, pp.run.span[1]);
+    PositionPair atA(a.position, a.step);
+    PositionPair atB(b.position, b.step);
+    const __m128d g0a = _mm_set1_pd(a.half * a.gains[0]);
+    const __m128d g1a = _mm_set1_pd(a.gains[1]);
+    const __m128d levelA = _mm_set1_pd(a.level);
+    const __m128d g0b = _mm_set1_pd(b.half * b.gains[0]);
+    const __m128d g1b = _mm_set1_pd(b.gains[1]);
+    const __m128d levelB = _mm_set1_pd(b.level);
     const __m128d scale = _mm_set1_pd(kSampleOutputScale);
-    const __m128d one = _mm_set1_pd(1.0);
-    const int16_t* da = a.data;
-    const int16_t* db = b.data;
-    for (int f = 0; f < count; ++f) {
-        const __m128i i = _mm_cvttpd_epi32(p);
-        const int ia = _mm_cvtsi128_si32(i);
-        const int ib = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
-        const __m128d fr = _mm_sub_pd(p, _mm_cvtepi32_pd(i));
-        const __m128d s0 = _mm_set_pd(double(db[ib]), double(da[ia]));
-        const __m128d s1 = _mm_set_pd(double(db[ib + 1]), double(da[ia + 1]));
-        const __m128d w = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, fr), s0), _mm_mul_pd(fr, s1));
-        const __m128d out = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(w, g0), g1), level), scale);
-        if (add) {
-            sinkA[f] = (sinkA[f] + _mm_cvtsd_f64(out)) + _mm_cvtsd_f64(_mm_unpackhi_pd(out, out));
+    alignas(16) double lastA[2];
+    alignas(16) double lastB[2];
+    for (int f = 0; f < count; f += 2) {
+        const __m128d wa = interpolateSpan(spanA, atA.lanes);
+        const __m128d outA = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(wa, g0a), g1a), levelA), scale);
+        const __m128d wb = interpolateSpan(spanB, atB.lanes);
+        const __m128d outB = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(wb, g0b), g1b), levelB), scale);
+        atA.next();
+        atB.next();
+        if (f + 1 == count) {
+            _mm_store_pd(lastA, outA);
+            _mm_store_pd(lastB, outB);
+            if (add) {
+                sinkA[f] = (sinkA[f] + lastA[0]) + lastB[0];
+            } else {
+                sinkA[f] = lastA[0];
+                sinkB[f] = lastB[0];
+            }
+        } else if (add) {
+            _mm_storeu_pd(sinkA + f, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(sinkA + f), outA), outB));
         } else {
-            _mm_storel_pd(sinkA + f, out);
-            _mm_storeh_pd(sinkB + f, out);
+            _mm_storeu_pd(sinkA + f, outA);
+            _mm_storeu_pd(sinkB + f, outB);
         }
-        p = _mm_add_pd(p, step);
     }
-    alignas(16) double ends[2];
-    _mm_store_pd(ends, p);
-    finishSteady(pp, a, ends[0]);
-    finishSteady(pp, b, ends[1]);
+    finishSteady(pp, a, atA.after(count));
+    finishSteady(pp, b, atB.after(count));
 }
 
 // A steady filtered voice leaves what the filter-and-boost stage takes.
@@ -453,17 +385,10 @@ void runSteadyFiltered(PolyPhonyMaster& pp, const SteadyPlan& plan, int slot, in
         // plan leaves room for and nothing uses.
         PositionPair at(p, plan.step);
         const __m128d half = _mm_set1_pd(plan.half);
-        Span span;
-        if (spanOf(plan, b.span[0], span)) {
-            for (int f = 0; f < count; f += 2) {
-                _mm_store_pd(in + f, _mm_mul_pd(interpolateSpan(span, at.lanes), half));
-                at.next();
-            }
-        } else {
-            for (int f = 0; f < count; f += 2) {
-                _mm_store_pd(in + f, _mm_mul_pd(interpolatePair(plan.data, at.lanes), half));
-                at.next();
-            }
+        const Span span = spanOf(plan, b.span[0]);
+        for (int f = 0; f < count; f += 2) {
+            _mm_store_pd(in + f, _mm_mul_pd(interpolateSpan(span, at.lanes), half));
+            at.next();
         }
         p = at.after(count);
     } else {
@@ -499,7 +424,7 @@ void runSteadyFiltered(PolyPhonyMaster& pp, const SteadyPlan& plan, int slot, in
 
 // A sample voice over the run, moved on after each frame as stepStepper
 // would. Plain voices leave their output in out; filtered ones leave what
-// the boost stage needs.
+// the filter stage needs.
 void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants& k, int filteredSlot, double* sink,
                        bool add)
 {
@@ -545,8 +470,8 @@ void renderSampleVoice(PolyPhonyMaster& pp, int n, int count, const RunConstants
         if (chord)
             w *= 0.5;
 
-        // The filter's design for this frame; its biquad runs with the
-        // boost, frame by frame across the voices.
+        // The filter's design for this frame; its biquad runs in the
+        // filter stage, with the boost.
         bool throughBoost = false;
         if (filtered && !waiting) {
             filter.frame(k, b, filteredSlot, f);
