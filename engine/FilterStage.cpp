@@ -20,26 +20,14 @@ void biquadsExact(RunBuffers& b, int count, const int* list, int listed)
             const int j = list[i];
             FilterSlot& s = b.slots[j];
             double* y = b.filterOutput(j);
-            double w = b.filterInput(j)[f];
+            const double w = b.filterInput(j)[f];
             if (!s.boostedThroughout && b.boosted[j][f] == 0) {
                 y[f] = w;
                 continue;
             }
             const int d = f & s.designMask;
             const double b0 = b.b0[j][d];
-            double out = biquad(b0, 2.0 * b0, b0, b.a1[j][d], b.a2[j][d], w, s.in1, s.in2, s.out1, s.out2);
-            if (!std::isfinite(out)) {
-                // Never let a broken value ring on in this voice or reach
-                // the shared boost.
-                out = 0.0;
-                w = 0.0;
-                s.in1 = s.in2 = s.out1 = s.out2 = 0.0;
-            }
-            s.in2 = s.in1;
-            s.in1 = w;
-            s.out2 = s.out1;
-            s.out1 = out;
-            y[f] = out;
+            y[f] = biquadFrame(b0, 2.0 * b0, b0, b.a1[j][d], b.a2[j][d], w, s.in1, s.in2, s.out1, s.out2);
         }
     }
 }

@@ -101,6 +101,26 @@ inline double biquad(double b0, double b1, double b2, double a1, double a2, doub
     return biquadBack(biquadFeed(b0, b1, b2, w, in1, in2), a1, a2, out1, out2);
 }
 
+// One frame of a filtered voice's biquad on its memory (the last two
+// inputs, the last two outputs), which moves on by the frame. A value that
+// is not finite would ring on in the voice and reach the shared boost: the
+// frame gives 0 instead and the memory starts again from silence.
+inline double biquadFrame(double b0, double b1, double b2, double a1, double a2, double w, double& in1, double& in2,
+                          double& out1, double& out2)
+{
+    double y = biquad(b0, b1, b2, a1, a2, w, in1, in2, out1, out2);
+    if (!std::isfinite(y)) {
+        y = 0.0;
+        w = 0.0;
+        in1 = in2 = out1 = out2 = 0.0;
+    }
+    in2 = in1;
+    in1 = w;
+    out2 = out1;
+    out1 = y;
+    return y;
+}
+
 // The boost's memory as every call finds it: a value that is not finite
 // (it never is, with the bounded input below) starts again from 0.
 inline double sanitiseBoostMemory(double cap)

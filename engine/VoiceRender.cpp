@@ -21,19 +21,7 @@ double filterFrame(NoteShaper& sh, double w, double e, double warp)
     const double c = sh.cutoff;
     sh.storeDesign(designFromWarp(c * warp));
     sh.cutoff = glideCutoff(c, e, double(float(sh.loFq)), double(float(sh.hiFq)), double(float(sh.attack)));
-    double y = biquad(sh.b0, sh.b1, sh.b2, sh.a1, sh.a2, w, sh.inPrev1, sh.inPrev2, sh.outPrev1, sh.outPrev2);
-    if (!std::isfinite(y)) {
-        // Never let a broken value ring on in this voice or reach the
-        // shared boost.
-        y = 0.0;
-        w = 0.0;
-        sh.inPrev1 = sh.inPrev2 = sh.outPrev1 = sh.outPrev2 = 0.0;
-    }
-    sh.inPrev2 = sh.inPrev1;
-    sh.inPrev1 = w;
-    sh.outPrev2 = sh.outPrev1;
-    sh.outPrev1 = y;
-    return y;
+    return biquadFrame(sh.b0, sh.b1, sh.b2, sh.a1, sh.a2, w, sh.inPrev1, sh.inPrev2, sh.outPrev1, sh.outPrev2);
 }
 
 }  // namespace
