@@ -159,6 +159,11 @@ void biquadsSteady(RunBuffers& b, int count, const int* list, int listed, bool s
         break;
     }
     static_assert(kFilterPairs == 7, "one case for every number of pairs");
+    if ((count & 1) != 0) {
+        // The odd run's extra frame is silence: it adds nothing anywhere.
+        for (int p = 0; p < pairs; ++p)
+            _mm_store_pd(b.pairOut[p][kRowLead + count], _mm_setzero_pd());
+    }
 
     // Each voice's outputs back out of the pairs, and its memory.
     bool broken[kNumVoices] = {};
@@ -205,11 +210,6 @@ void biquadsSteady(RunBuffers& b, int count, const int* list, int listed, bool s
                     _mm_store_pd(yb + f, xb);
                 const __m128d sum = _mm_add_pd(_mm_load_pd(b.frameSum + f), _mm_mul_pd(weightA, xa));
                 _mm_store_pd(b.frameSum + f, _mm_add_pd(sum, _mm_mul_pd(weightB, xb)));
-            }
-            if ((count & 1) != 0) {
-                // The odd run's extra frame adds nothing.
-                ya[count] = 0.0;
-                yb[count] = 0.0;
             }
         } else {
             for (int f = 0; f < even; f += 2) {
