@@ -344,19 +344,17 @@ inline __m128d cosKernel(__m128d x, __m128d y)
     return _mm_add_pd(w, tail);
 }
 
-inline __m128d driveSin(__m128d x)
+// x less its whole quarter turns n, as y0 + y1: the reduction driveSin
+// makes, lane by lane. Within a quarter turn of 0 the count is 0, as the
+// one-value form has it.
+struct QuarterTurns {
+    __m128d n, y0, y1;
+};
+inline QuarterTurns quarterTurns(__m128d x)
 {
     const Constants& c = constants();
-    const __m128d ax = absolute(x);
-    if (_mm_movemask_pd(_mm_cmplt_pd(ax, get(c.exactLimit))) != 3) {
-        // Far out or not finite: lane by lane.
-        alignas(16) double lanes[2];
-        _mm_store_pd(lanes, x);
-        return _mm_set_pd(drivemath::driveSin(lanes[1]), drivemath::driveSin(lanes[0]));
-    }
     const __m128d shift = get(c.shift);
-    // Within a quarter turn of 0 the count is 0, as the one-value form has it.
-    const __m128d near = _mm_cmple_pd(ax, get(c.quarterPi));
+    const __m128d near = _mm_cmple_pd(absolute(x), get(c.quarterPi));
     const __m128d n = _mm_andnot_pd(near, _mm_sub_pd(_mm_add_pd(_mm_mul_pd(x, get(c.twoOverPi)), shift), shift));
     const __m128d r = _mm_sub_pd(x, _mm_mul_pd(n, get(c.p1)));
     __m128d w = _mm_mul_pd(n, get(c.p2));
@@ -369,19 +367,106 @@ inline __m128d driveSin(__m128d x)
     lo = _mm_add_pd(lo, _mm_add_pd(_mm_sub_pd(hi, _mm_sub_pd(hi2, bv)), _mm_sub_pd(_mm_xor_pd(w, get(c.signBit)), bv)));
     lo = _mm_sub_pd(lo, _mm_mul_pd(n, get(c.p4)));
     const __m128d y0 = _mm_add_pd(hi2, lo);
-    const __m128d y1 = _mm_add_pd(_mm_sub_pd(hi2, y0), lo);
-    const __m128d sine = sinKernel(y0, y1);
-    const __m128d cosine = cosKernel(y0, y1);
-    // The quarter turn: odd ones take the cosine, the upper two the minus sign.
-    const __m128i q = _mm_cvttpd_epi32(n);
-    const __m128i odd = _mm_and_si128(q, _mm_set1_epi32(1));
+    return QuarterTurns{n, y0, _mm_add_pd(_mm_sub_pd(hi2, y0), lo)};
+}
+
+// The upper two quarter turns take the minus sign; the smallest values are
+// their own sine (and keep the sign of a zero). q holds the turns of the
+// two lanes as 32-bit numbers, v the kernel's value.
+inline __m128d signedSine(__m128d x, __m128i q, __m128d v)
+{
+    const Constants& c = constants();
     const __m128i upper = _mm_and_si128(q, _mm_set1_epi32(2));
-    const __m128d useCos = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_cmpeq_epi32(odd, _mm_set1_epi32(1)), 0x50));
     const __m128d negate = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_cmpeq_epi32(upper, _mm_set1_epi32(2)), 0x50));
-    __m128d v = select(useCos, cosine, sine);
     v = _mm_xor_pd(v, _mm_and_pd(negate, get(c.signBit)));
-    // The smallest values are their own sine (and keep the sign of a zero).
-    return select(_mm_cmplt_pd(ax, get(c.sineTiny)), x, v);
+    return select(_mm_cmplt_pd(absolute(x), get(c.sineTiny)), x, v);
+}
+
+inline __m128d driveSin(__m128d x)
+{
+    const Constants& c = constants();
+    if (_mm_movemask_pd(_mm_cmplt_pd(absolute(x), get(c.exactLimit))) != 3) {
+        // Far out or not finite: lane by lane.
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, x);
+        return _mm_set_pd(drivemath::driveSin(lanes[1]), drivemath::driveSin(lanes[0]));
+    }
+    const QuarterTurns t = quarterTurns(x);
+    const __m128d sine = sinKernel(t.y0, t.y1);
+    const __m128d cosine = cosKernel(t.y0, t.y1);
+    // Odd quarter turns take the cosine.
+    const __m128i q = _mm_cvttpd_epi32(t.n);
+    const __m128i odd = _mm_and_si128(q, _mm_set1_epi32(1));
+    const __m128d useCos = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_cmpeq_epi32(odd, _mm_set1_epi32(1)), 0x50));
+    return signedSine(x, q, select(useCos, cosine, sine));
+}
+
+// driveSin(scale q[i]) of count values (even, at most kSineStretch) into
+// out, the bits of driveSin for each: all of them reduced first, then each
+// kernel only for the values whose quarter turn needs it, two at a time, so
+// that no value pays for both kernels.
+constexpr int kSineStretch = 64;
+inline void driveSinStretch(const double* q, double scale, double* out, int count)
+{
+    const Constants& c = constants();
+    alignas(16) double y0[kSineStretch];
+    alignas(16) double y1[kSineStretch];
+    // Quarter turns, or kWorkedOut for values done one at a time already
+    // (a count of turns is far smaller).
+    constexpr int32_t kWorkedOut = INT32_MIN;
+    alignas(16) int32_t turns[kSineStretch + 2];
+    int sines[kSineStretch];
+    int cosines[kSineStretch];
+    int sineCount = 0;
+    int cosineCount = 0;
+    const __m128d scales = _mm_set1_pd(scale);
+    for (int i = 0; i < count; i += 2) {
+        const __m128d v = _mm_mul_pd(scales, _mm_loadu_pd(q + i));
+        if (_mm_movemask_pd(_mm_cmplt_pd(absolute(v), get(c.exactLimit))) != 3) {
+            // Far out or not finite: one at a time.
+            out[i] = drivemath::driveSin(scale * q[i]);
+            out[i + 1] = drivemath::driveSin(scale * q[i + 1]);
+            turns[i] = turns[i + 1] = kWorkedOut;
+            continue;
+        }
+        const QuarterTurns t = quarterTurns(v);
+        _mm_store_pd(y0 + i, t.y0);
+        _mm_store_pd(y1 + i, t.y1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(turns + i), _mm_cvttpd_epi32(t.n));
+    }
+    for (int i = 0; i < count; ++i) {
+        // Both lists take the index; only one of them keeps it.
+        const int32_t turn = turns[i];
+        const int reduced = turn != kWorkedOut ? 1 : 0;
+        const int odd = turn & 1;
+        sines[sineCount] = i;
+        cosines[cosineCount] = i;
+        sineCount += reduced & (odd ^ 1);
+        cosineCount += reduced & odd;
+    }
+    // A lone last value takes both lanes.
+    for (int k = 0; k < sineCount; k += 2) {
+        const int a = sines[k];
+        const int b = sines[k + 1 < sineCount ? k + 1 : k];
+        const __m128d v = sinKernel(_mm_loadh_pd(_mm_load_sd(y0 + a), y0 + b), _mm_loadh_pd(_mm_load_sd(y1 + a), y1 + b));
+        _mm_storel_pd(out + a, v);
+        _mm_storeh_pd(out + b, v);
+    }
+    for (int k = 0; k < cosineCount; k += 2) {
+        const int a = cosines[k];
+        const int b = cosines[k + 1 < cosineCount ? k + 1 : k];
+        const __m128d v = cosKernel(_mm_loadh_pd(_mm_load_sd(y0 + a), y0 + b), _mm_loadh_pd(_mm_load_sd(y1 + a), y1 + b));
+        _mm_storel_pd(out + a, v);
+        _mm_storeh_pd(out + b, v);
+    }
+    for (int i = 0; i < count; i += 2) {
+        const __m128i turn = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(turns + i));
+        const __m128d done =
+            _mm_castsi128_pd(_mm_shuffle_epi32(_mm_cmpeq_epi32(turn, _mm_set1_epi32(kWorkedOut)), 0x50));
+        const __m128d v = _mm_loadu_pd(out + i);
+        const __m128d x = _mm_mul_pd(scales, _mm_loadu_pd(q + i));
+        _mm_storeu_pd(out + i, select(done, v, signedSine(x, turn, v)));
+    }
 }
 
 inline __m128d driveAtan(__m128d x)

@@ -12,6 +12,7 @@
 
 // The settled drive works through this many frames at a time.
 constexpr int kDriveStretch = 64;
+static_assert(kDriveStretch <= drivemath::pair::kSineStretch, "the sines of a stretch go at once");
 // Drive is off up to this amount (parameter Gain). Compared as the float the
 // parameter is, so that a Gain of exactly 0.001 leaves the drive off.
 constexpr float kDriveThreshold = 0.001f;
@@ -216,17 +217,14 @@ struct Drive {
         const __m128d x = _mm_set1_pd(curve);
         for (int i = 0; i < count; i += 2)
             _mm_store_pd(arcs + i, drivemath::pair::driveAtan(_mm_mul_pd(_mm_loadu_pd(q + i), x)));
-        for (int i = 0; i < count; i += 2) {
-            const __m128d sine = drivemath::pair::driveSin(_mm_mul_pd(_mm_set1_pd(6.481), _mm_loadu_pd(q + i)));
-            _mm_store_pd(sines + i, _mm_cvtps_pd(_mm_cvtpd_ps(sine)));
-        }
+        drivemath::pair::driveSinStretch(q, 6.481, sines, count);
         const __m128d atanX = _mm_set1_pd(curveAtan);
         const __m128d g = _mm_set1_pd(gain);
         const __m128d keep = _mm_set1_pd(1.0 - gain);
         for (int i = 0; i < count; i += 2) {
             const __m128d v = _mm_loadu_pd(q + i);
             const __m128d a = _mm_div_pd(_mm_load_pd(arcs + i), atanX);
-            const __m128d u = _mm_load_pd(sines + i);
+            const __m128d u = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_load_pd(sines + i)));
             const __m128d u2 = _mm_mul_pd(u, u);
             const __m128d u3 = _mm_mul_pd(u, u2);
             const __m128d u5 = _mm_mul_pd(u3, u2);

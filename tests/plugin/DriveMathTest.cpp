@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -180,6 +181,35 @@ TEST(DriveMath, PairsGiveTheBitsOfSingleValues)
             if (!same && !bothNaN && ++mismatches <= 5)
                 ADD_FAILURE() << std::hexfloat << x << ": sin " << sines[lane] << " vs " << driveSin(x) << ", atan "
                               << atans[lane] << " vs " << driveAtan(x);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// A stretch of values, each kernel only where the quarter turn needs it,
+// gives the bits of one at a time, also with far-out values and ones that
+// are not numbers among them.
+TEST(DriveMath, StretchesOfSinesGiveTheBitsOfSingleValues)
+{
+    std::vector<double> inputs = edgeInputs();
+    for (double x : denseInputs(65536.0, 200000, 13))
+        inputs.push_back(x);
+    for (double x : spreadInputs(500, 14))
+        inputs.push_back(x);
+    int mismatches = 0;
+    double out[drivemath::pair::kSineStretch];
+    // As they stand, and as the drive scales them.
+    for (double scale : {1.0, 6.481}) {
+        for (size_t at = 0; at + 1 < inputs.size(); at += drivemath::pair::kSineStretch) {
+            const int count = int(std::min<size_t>(drivemath::pair::kSineStretch, inputs.size() - at)) & ~1;
+            drivemath::pair::driveSinStretch(inputs.data() + at, scale, out, count);
+            for (int i = 0; i < count; ++i) {
+                const double x = scale * inputs[at + size_t(i)];
+                const double expected = driveSin(x);
+                const bool bothNaN = std::isnan(expected) && std::isnan(out[i]);
+                if (bitsOf(out[i]) != bitsOf(expected) && !bothNaN && ++mismatches <= 5)
+                    ADD_FAILURE() << std::hexfloat << x << ": " << out[i] << " vs " << expected;
+            }
         }
     }
     EXPECT_EQ(mismatches, 0);
