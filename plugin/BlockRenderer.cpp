@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t kIdleAfterMs = 30000;
 constexpr uint32_t kReleaseTailsAfterMs = 45000;
+
 void silence(float** outputs, VstInt32 frames)
 {
     if (outputs == nullptr || frames <= 0)
