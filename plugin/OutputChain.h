@@ -4,7 +4,7 @@
 // a run of frames; both give the same bits, from the same formulas below.
 
 #include "engine/EqHolder.h"
-#include "plugin/DriveMath.h"
+#include "plugin/DriveMathLanes.h"
 #include "plugin/cwaveguide.h"
 
 #include <cmath>
@@ -168,6 +168,9 @@ struct Drive {
         holder.driveSettled = settled;
     }
 
+    // The sine's phase in radians per unit of signal.
+    static constexpr double kSineScale = 6.481;
+
     double frame(double gain, double q)
     {
         if (!settled) {
@@ -177,7 +180,7 @@ struct Drive {
             curveAtan = drivemath::driveAtan(curve);
         }
         const double a = drivemath::driveAtan(q * curve) / curveAtan;
-        const float u = float(drivemath::driveSin(6.481 * q));
+        const float u = float(drivemath::driveSin(kSineScale * q));
         // The first terms of the arcsine series: a rounder top than the sine.
         const double u2 = double(u) * double(u);
         const double u3 = double(u) * u2;
@@ -201,23 +204,23 @@ struct Drive {
         // operations is long, and a pass lets the frames overlap.
         while (i + 1 < count) {
             const int n = count - i < kDriveStretch ? count - i : kDriveStretch;
-            i += runSettled(gain, q + i, n & ~1);
+            runSettled(gain, q + i, n & ~1);
+            i += n & ~1;
         }
         for (; i < count; ++i)
             if (q[i] != 0.0)
                 q[i] = frame(gain, q[i]);
     }
 
-    // Settled, over an even number of frames (at most kDriveStretch):
-    // returns how many it did.
-    int runSettled(double gain, double* q, int count) const
+    // Settled, over an even number of frames (at most kDriveStretch).
+    void runSettled(double gain, double* q, int count) const
     {
         alignas(16) double arcs[kDriveStretch];
         alignas(16) double sines[kDriveStretch];
         const __m128d x = _mm_set1_pd(curve);
         for (int i = 0; i < count; i += 2)
             _mm_store_pd(arcs + i, drivemath::pair::driveAtan(_mm_mul_pd(_mm_loadu_pd(q + i), x)));
-        drivemath::pair::driveSinStretch(q, 6.481, sines, count);
+        drivemath::pair::driveSinStretch(q, kSineScale, sines, count);
         const __m128d atanX = _mm_set1_pd(curveAtan);
         const __m128d g = _mm_set1_pd(gain);
         const __m128d keep = _mm_set1_pd(1.0 - gain);
@@ -239,7 +242,6 @@ struct Drive {
             const __m128d zero = _mm_cmpeq_pd(v, _mm_setzero_pd());
             _mm_storeu_pd(q + i, drivemath::pair::select(zero, v, out));
         }
-        return count;
     }
 
     double curve, curveAtan;

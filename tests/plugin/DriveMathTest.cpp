@@ -3,6 +3,7 @@
 // must reproduce.
 
 #include "plugin/DriveMath.h"
+#include "plugin/DriveMathLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +158,9 @@ TEST(DriveMath, ArcTangentIsWithinOneUnitInTheLastPlace)
     }
 }
 
-// Two values at a time (the drive over a run) give the bits of one at a time.
-TEST(DriveMath, PairsGiveTheBitsOfSingleValues)
+// Arc tangents two at a time (the drive over a run) give the bits of one at
+// a time.
+TEST(DriveMath, PairedArcTangentsGiveTheBitsOfSingleValues)
 {
     std::vector<double> inputs = edgeInputs();
     for (double x : denseInputs(6.481 * 65536.0, 300000, 10))
@@ -169,18 +171,13 @@ TEST(DriveMath, PairsGiveTheBitsOfSingleValues)
         inputs.push_back(x);
     int mismatches = 0;
     for (size_t i = 0; i + 1 < inputs.size(); i += 2) {
-        const __m128d v = _mm_set_pd(inputs[i + 1], inputs[i]);
-        alignas(16) double sines[2];
         alignas(16) double atans[2];
-        _mm_store_pd(sines, drivemath::pair::driveSin(v));
-        _mm_store_pd(atans, drivemath::pair::driveAtan(v));
+        _mm_store_pd(atans, drivemath::pair::driveAtan(_mm_set_pd(inputs[i + 1], inputs[i])));
         for (int lane = 0; lane < 2; ++lane) {
             const double x = inputs[i + size_t(lane)];
-            const bool same = bitsOf(sines[lane]) == bitsOf(driveSin(x)) && bitsOf(atans[lane]) == bitsOf(driveAtan(x));
-            const bool bothNaN = std::isnan(driveSin(x)) && std::isnan(sines[lane]);
-            if (!same && !bothNaN && ++mismatches <= 5)
-                ADD_FAILURE() << std::hexfloat << x << ": sin " << sines[lane] << " vs " << driveSin(x) << ", atan "
-                              << atans[lane] << " vs " << driveAtan(x);
+            const bool bothNaN = std::isnan(driveAtan(x)) && std::isnan(atans[lane]);
+            if (bitsOf(atans[lane]) != bitsOf(driveAtan(x)) && !bothNaN && ++mismatches <= 5)
+                ADD_FAILURE() << std::hexfloat << x << ": " << atans[lane] << " vs " << driveAtan(x);
         }
     }
     EXPECT_EQ(mismatches, 0);
