@@ -60,12 +60,10 @@ struct alignas(64) RunBuffers {
     alignas(16) double out[kNumVoices][kMaxRunFrames];
 
     // By filtered slot (one spare row pads an odd slot out to a pair):
-    // the filter's input, its output (then the boost's input), the
-    // feed-forward half of the biquad, the designs (b1 is 2 b0, b2 is b0)
-    // and the factors after the boost.
+    // the filter's input, its output (then the boost's input), the designs
+    // (b1 is 2 b0, b2 is b0) and the factors after the boost.
     alignas(16) double input[kNumVoices + 1][kRowLength];
     alignas(16) double filtered[kNumVoices + 1][kRowLength];
-    alignas(16) double feed[kNumVoices + 1][kMaxRunFrames + 2];
     alignas(16) double b0[kNumVoices + 1][kMaxRunFrames + 2];
     alignas(16) double a1[kNumVoices + 1][kMaxRunFrames + 2];
     alignas(16) double a2[kNumVoices + 1][kMaxRunFrames + 2];

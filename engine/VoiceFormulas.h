@@ -128,26 +128,25 @@ inline double sanitiseBoostMemory(double cap)
     return std::isfinite(cap) ? cap : 0.0;
 }
 
-// Bass boost: a one-pole low shelf whose memory leaks slowly (600 of every
-// 601 parts stay), added back three times over, then hard-clipped to
-// [-1, 1]. cap is the memory, shared by every voice of the process, and
-// finite (sanitiseBoostMemory).
 // The boost's input is held inside this: far beyond anything a voice sends
 // (full scale is 1); the output clips at 1 anyway, and the bound keeps
 // 600 x cap from overflowing.
 constexpr double kBoostInputLimit = 1.0e6;
 
+// Bass boost: a one-pole low shelf whose memory leaks slowly (600 of every
+// 601 parts stay), added back three times over, then hard-clipped to
+// [-1, 1]. cap is the memory, shared by every voice of the process, and
+// finite (sanitiseBoostMemory).
 inline double bassBoostFinite(double x, double& cap)
 {
-    constexpr double kInputLimit = kBoostInputLimit;
     // A value that is not a number or infinite would poison the shared memory
     // for every voice in the process for good; it counts as silence.
     if (!std::isfinite(x))
         x = 0.0;
-    else if (x > kInputLimit)
-        x = kInputLimit;
-    else if (x < -kInputLimit)
-        x = -kInputLimit;
+    else if (x > kBoostInputLimit)
+        x = kBoostInputLimit;
+    else if (x < -kBoostInputLimit)
+        x = -kBoostInputLimit;
     cap = (x + 600.0 * cap) * (1.0 / 601.0);
     double v = (x + 3.0 * cap) * 1.0;
     // Clipped without a branch: the signal decides it, so a branch would
