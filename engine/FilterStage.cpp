@@ -38,11 +38,11 @@ void biquadsExact(RunBuffers& b, int count, const int* list, int listed)
 // comes back from the stored outputs, off the chain, so that all the pairs
 // of a run fit the registers of the 32-bit build together.
 template <int P>
-void recursePairs(RunBuffers& b, int first, int count, int mask, __m128d* out1)
+void recursePairs(RunBuffers& b, int count, int mask, __m128d* out1)
 {
     __m128d o1[P];
     for (int i = 0; i < P; ++i)
-        o1[i] = out1[first + i];
+        o1[i] = out1[i];
     // The outputs two frames back are read through a pointer the compiler
     // cannot follow: left to itself it would carry them in registers it
     // does not have, and spill them at every frame.
@@ -51,12 +51,11 @@ void recursePairs(RunBuffers& b, int first, int count, int mask, __m128d* out1)
     for (int f = 0; f < count; ++f) {
         const int d = f & mask;
 #pragma GCC unroll 8
-        for (int i = 0; i < P; ++i) {
-            const int p = first + i;
-            const __m128d back = _mm_mul_pd(_mm_load_pd(b.pairA1[p][d]), o1[i]);
+        for (int p = 0; p < P; ++p) {
+            const __m128d back = _mm_mul_pd(_mm_load_pd(b.pairA1[p][d]), o1[p]);
             const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_load_pd(b.pairFeed[p][f]), back),
                                          _mm_mul_pd(_mm_load_pd(b.pairA2[p][d]), _mm_load_pd(before[p][f])));
-            o1[i] = y;
+            o1[p] = y;
             _mm_store_pd(b.pairOut[p][kRowLead + f], y);
         }
     }
@@ -135,30 +134,12 @@ void biquadsSteady(RunBuffers& b, int count, const int* list, int listed, bool s
             _mm_store_pd(b.pairA2[p][f], _mm_set_pd(b.a2[jb][db], b.a2[ja][da]));
         }
     }
-    switch (pairs) {
-    case 7:
-        recursePairs<7>(b, 0, count, mask, out1);
-        break;
-    case 6:
-        recursePairs<6>(b, 0, count, mask, out1);
-        break;
-    case 5:
-        recursePairs<5>(b, 0, count, mask, out1);
-        break;
-    case 4:
-        recursePairs<4>(b, 0, count, mask, out1);
-        break;
-    case 3:
-        recursePairs<3>(b, 0, count, mask, out1);
-        break;
-    case 2:
-        recursePairs<2>(b, 0, count, mask, out1);
-        break;
-    default:
-        recursePairs<1>(b, 0, count, mask, out1);
-        break;
-    }
-    static_assert(kFilterPairs == 7, "one case for every number of pairs");
+    // The recursions, with the number of pairs fixed at compile time.
+    constexpr void (*kRecursions[kFilterPairs])(RunBuffers&, int, int, __m128d*) = {
+        recursePairs<1>, recursePairs<2>, recursePairs<3>, recursePairs<4>,
+        recursePairs<5>, recursePairs<6>, recursePairs<7>};
+    static_assert(kFilterPairs == 7, "one recursion for every number of pairs");
+    kRecursions[pairs - 1](b, count, mask, out1);
     if ((count & 1) != 0) {
         // The odd run's extra frame is silence: it adds nothing anywhere.
         for (int p = 0; p < pairs; ++p)

@@ -203,6 +203,20 @@ inline __m128d signedSine(__m128d x, __m128i q, __m128d v)
     return select(_mm_cmplt_pd(absolute(x), get(c.sineTiny)), x, v);
 }
 
+// The kernel at the listed values (reduced to y0 + y1) into out, two at a
+// time; a lone last value takes both lanes.
+template <__m128d (*kKernel)(__m128d, __m128d)>
+inline void kernelOver(const int* list, int listed, const double* y0, const double* y1, double* out)
+{
+    for (int k = 0; k < listed; k += 2) {
+        const int a = list[k];
+        const int b = list[k + 1 < listed ? k + 1 : k];
+        const __m128d v = kKernel(_mm_loadh_pd(_mm_load_sd(y0 + a), y0 + b), _mm_loadh_pd(_mm_load_sd(y1 + a), y1 + b));
+        _mm_storel_pd(out + a, v);
+        _mm_storeh_pd(out + b, v);
+    }
+}
+
 // driveSin(scale q[i]) of count values (even, at most kSineStretch) into
 // out, the bits of driveSin for each: all of them reduced first, then each
 // kernel only for the values whose quarter turn needs it, two at a time, so
@@ -246,21 +260,8 @@ inline void driveSinStretch(const double* q, double scale, double* out, int coun
         sineCount += reduced & (odd ^ 1);
         cosineCount += reduced & odd;
     }
-    // A lone last value takes both lanes.
-    for (int k = 0; k < sineCount; k += 2) {
-        const int a = sines[k];
-        const int b = sines[k + 1 < sineCount ? k + 1 : k];
-        const __m128d v = sinKernel(_mm_loadh_pd(_mm_load_sd(y0 + a), y0 + b), _mm_loadh_pd(_mm_load_sd(y1 + a), y1 + b));
-        _mm_storel_pd(out + a, v);
-        _mm_storeh_pd(out + b, v);
-    }
-    for (int k = 0; k < cosineCount; k += 2) {
-        const int a = cosines[k];
-        const int b = cosines[k + 1 < cosineCount ? k + 1 : k];
-        const __m128d v = cosKernel(_mm_loadh_pd(_mm_load_sd(y0 + a), y0 + b), _mm_loadh_pd(_mm_load_sd(y1 + a), y1 + b));
-        _mm_storel_pd(out + a, v);
-        _mm_storeh_pd(out + b, v);
-    }
+    kernelOver<sinKernel>(sines, sineCount, y0, y1, out);
+    kernelOver<cosKernel>(cosines, cosineCount, y0, y1, out);
     for (int i = 0; i < count; i += 2) {
         const __m128i turn = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(turns + i));
         const __m128d done =
