@@ -22,8 +22,9 @@ inline HWND topLevelWindow()
     static HWND top = [] {
         char name[64];
         std::snprintf(name, sizeof name, "zen-window-test-%lu", GetCurrentProcessId());
-        if (HDESK desktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr))
-            SetThreadDesktop(desktop);
+        HDESK desktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+        if (desktop == nullptr || !SetThreadDesktop(desktop))
+            std::fprintf(stderr, "window test: no desktop of its own (error %lu)\n", GetLastError());
         WNDCLASSA wc{};
         wc.lpfnWndProc = hostProc;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -32,6 +33,8 @@ inline HWND topLevelWindow()
         RegisterClassA(&wc);
         HWND w = CreateWindowExA(0, "ZenTestHost", "window test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40,
                                  400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (w == nullptr)
+            std::fprintf(stderr, "window test: no top-level window (error %lu)\n", GetLastError());
         UpdateWindow(w);
         return w;
     }();
@@ -43,6 +46,8 @@ inline HWND makeHostWindow(int clientWidth = 320, int clientHeight = 200)
 {
     HWND w = CreateWindowExA(0, "ZenTestHost", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, clientWidth,
                              clientHeight, topLevelWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (w == nullptr)
+        std::fprintf(stderr, "window test: no host window (error %lu)\n", GetLastError());
     UpdateWindow(w);
     return w;
 }
