@@ -30,6 +30,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_RUN = os.path.join(HERE, "..", "..", "tools", "wine-run")
 WINDOW_NAME = "^zhost edit$"
 DOUBLE_CLICK_GAP = 0.6  # s; two presses closer than Windows' 500 ms are a double-click
+# Wine's words when a desktop's window did not come up: programs that start
+# at the same moment in one prefix race for it now and then.
+WINE_DESKTOP_FAILED = "The explorer process failed to start"
 
 
 class Picture:
@@ -174,6 +177,20 @@ class EditSession:
         return False
 
     def start(self, wait_ready=True):
+        try:
+            self._start(wait_ready)
+        except AssertionError:
+            if not any(WINE_DESKTOP_FAILED in line for line in self.lines):
+                raise
+            # Wine's start-up race, not the editor's: once more, afresh.
+            self.stop()
+            with self._changed:
+                self.lines = []
+            self._exited_at = None
+            self.exit_code = None
+            self._start(wait_ready)
+
+    def _start(self, wait_ready):
         self.display.start()
         self.process = subprocess.Popen(self.command, env=self.display.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
