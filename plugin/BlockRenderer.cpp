@@ -10,29 +10,11 @@
 #include "plugin/OutputChain.h"
 #include "platform/Platform.h"
 
-#include <cstring>
-
-namespace {
-
-constexpr uint32_t kIdleAfterMs = 30000;
-constexpr uint32_t kReleaseTailsAfterMs = 45000;
-
-void silence(float** outputs, VstInt32 frames)
-{
-    if (outputs == nullptr || frames <= 0)
-        return;
-    for (int channel = 0; channel < 2; ++channel)
-        if (outputs[channel] != nullptr)
-            std::memset(outputs[channel], 0, sizeof(float) * size_t(frames));
-}
-
-}  // namespace
-
 void ZendrasilGuitar::processReplacing(float**, float** outputs, VstInt32 frames)
 {
     RenderGate::Pass pass(renderGate);
     if (!pass) {
-        silence(outputs, frames);  // the engine is being rebuilt
+        silenceOutputs(outputs, frames);  // the engine is being rebuilt
         return;
     }
     const DenormalGuard flushDenormals;
@@ -50,7 +32,7 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
 
     const uint32_t idle = platform::tickCount() - lastActivityTick;
     if (idle > kIdleAfterMs) {
-        silence(outputs, frames);
+        silenceOutputs(outputs, frames);
         if (engineAbsent) {
             updateGUI(false);
             return;
@@ -66,7 +48,7 @@ void ZendrasilGuitar::renderBlock(float** outputs, VstInt32 frames)
         return;
     }
     if (suspended || engineAbsent) {
-        silence(outputs, frames);
+        silenceOutputs(outputs, frames);
         updateGUI(false);
         return;
     }

@@ -3,6 +3,7 @@
 #include "plugin/Conversions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #include <iterator>
@@ -129,6 +130,15 @@ void echoRun(cwaveguide& line, double amount, double* q, int count)
     for (; i < count; ++i)
         q[i] = outputchain::echoFrame(line.buffer, w, delay, q[i]);
     line.writeIndex = w;
+}
+
+void silenceOutputs(float** outputs, int frames)
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    for (int channel = 0; channel < 2; ++channel)
+        if (outputs[channel] != nullptr)
+            std::memset(outputs[channel], 0, sizeof(float) * size_t(frames));
 }
 
 void writeOutputs(const double* q, int count, float* left, float* right)

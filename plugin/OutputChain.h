@@ -39,6 +39,8 @@ void echoRun(cwaveguide& line, double amount, double* q, int count);
 // be null).
 constexpr double kOutputScale = 1.0 / 32768.0;
 void writeOutputs(const double* q, int count, float* left, float* right);
+// Zeros to both outputs of a block; the array or either channel may be null.
+void silenceOutputs(float** outputs, int frames);
 
 // Once per rendered block, after its last frame: a stage whose state is no
 // longer finite starts again from silence. echoedFrames is how many frames

@@ -68,7 +68,7 @@ void ZendrasilGuitar::processInternalMIDI(int sampleFrames)
             processEvents(nullptr);
         }
     }
-    if (engine == nullptr || engineAbsent)
+    if (!haveEngine)
         return;
 
     // The filter switches of every new opening show the performance state,

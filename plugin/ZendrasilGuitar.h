@@ -26,6 +26,10 @@ constexpr VstInt32 kUniqueId = 0x5A6E6472;  // 'Zndr'
 // articulation, string); they are no parameters.
 constexpr VstInt32 kFirstStatusChannel = 100;
 constexpr VstInt32 kLastStatusChannel = 104;
+// A block this long after the last sound is silent; this long after it the
+// sample tails go back too.
+constexpr uint32_t kIdleAfterMs = 30000;
+constexpr uint32_t kReleaseTailsAfterMs = 45000;
 
 extern const char* const kEffectName;
 extern const char* const kVendorName;

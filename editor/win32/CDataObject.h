@@ -4,7 +4,7 @@
 // It owns the global blocks of its media; each GetData hands out a copy
 // that the receiver frees.
 
-#include "editor/win32/ComObject.h"
+#include "platform/win32/ComObject.h"
 
 class CDataObject : public ComObject<IDataObject, &IID_IDataObject> {
 public:

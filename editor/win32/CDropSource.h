@@ -2,7 +2,7 @@
 // The editor's side of a drag loop: Escape cancels, letting go of the left
 // button drops, and the system's cursors show what a target would do.
 
-#include "editor/win32/ComObject.h"
+#include "platform/win32/ComObject.h"
 
 #include <oleidl.h>
 

@@ -2,7 +2,7 @@
 // The list of formats a drag's data object offers, as a drop target walks
 // it: deep copies of the formats and the position of the next one.
 
-#include "editor/win32/ComObject.h"
+#include "platform/win32/ComObject.h"
 
 class CEnumFormatEtc : public ComObject<IEnumFORMATETC, &IID_IEnumFORMATETC> {
 public:

@@ -1,6 +1,7 @@
 #include "host/win32/DropTarget.h"
 
 #include "host/HostEffect.h"
+#include "platform/win32/ComObject.h"
 
 #include <ole2.h>
 #include <shlobj.h>
@@ -76,29 +77,8 @@ void logFileList(IDataObject* data)
 
 }  // namespace
 
-class DropTargetWindow::Target final : public IDropTarget {
+class DropTargetWindow::Target final : public ComObject<IDropTarget, &IID_IDropTarget> {
 public:
-    virtual ~Target() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
-            AddRef();
-            *object = static_cast<IDropTarget*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&count_)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = InterlockedDecrement(&count_);
-        if (left == 0)
-            delete this;
-        return ULONG(left);
-    }
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override
     {
         hostlog::line("drop: enter offered %lu", *effect);
@@ -124,9 +104,6 @@ public:
         hostlog::line("drop: effect %lu", *effect);
         return S_OK;
     }
-
-private:
-    LONG count_ = 1;
 };
 
 std::unique_ptr<DropTargetWindow> DropTargetWindow::create(HINSTANCE instance)

@@ -7,24 +7,6 @@
 #include "plugin/OutputChain.h"
 #include "plugin/ZendrasilGuitar.h"
 
-#include <cstring>
-
-namespace {
-
-constexpr uint32_t kIdleAfterMs = 30000;
-constexpr uint32_t kReleaseTailsAfterMs = 45000;
-
-void silence(float** outputs, VstInt32 frames)
-{
-    if (outputs == nullptr || frames <= 0)
-        return;
-    for (int channel = 0; channel < 2; ++channel)
-        if (outputs[channel] != nullptr)
-            std::memset(outputs[channel], 0, sizeof(float) * size_t(frames));
-}
-
-}  // namespace
-
 void renderReferenceBlock(ZendrasilGuitar& fx, float** outputs, VstInt32 frames)
 {
     const DenormalGuard flushDenormals;
@@ -34,7 +16,7 @@ void renderReferenceBlock(ZendrasilGuitar& fx, float** outputs, VstInt32 frames)
 
     const uint32_t idle = platform::tickCount() - fx.lastActivityTick;
     if (idle > kIdleAfterMs) {
-        silence(outputs, frames);
+        silenceOutputs(outputs, frames);
         if (fx.engineAbsent) {
             fx.updateGUI(false);
             return;
@@ -45,7 +27,7 @@ void renderReferenceBlock(ZendrasilGuitar& fx, float** outputs, VstInt32 frames)
         return;
     }
     if (fx.suspended || fx.engineAbsent || outputs == nullptr) {
-        silence(outputs, frames);
+        silenceOutputs(outputs, frames);
         fx.updateGUI(false);
         return;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// What the drag's COM objects share: a reference count that starts at 1 and
-// moves only by interlocked steps (OLE may hold the objects past the drag),
+// What our COM objects share (the drag's source, the test host's drop
+// target): a reference count that starts at 1 and
+// moves only by interlocked steps (OLE may hold an object past its drag),
 // self-destruction at 0, and QueryInterface for IUnknown and the object's
-// own interface. OLE calls them on the GUI thread, inside the drag loop.
+// own interface. OLE calls them on the thread that made them (for a drag,
+// the GUI thread, inside the drag loop).
 
 #include <windows.h>
 
