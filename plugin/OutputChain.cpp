@@ -25,6 +25,20 @@ bool allFinite(const T* values, int32_t count)
     return true;
 }
 
+// Floats, four at a time: one is infinite or not a number when its
+// exponent bits are all set.
+bool allFiniteFloats(const float* values, int32_t count)
+{
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i bad = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 3 < count; i += 4) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent));
+    }
+    return _mm_movemask_epi8(bad) == 0 && allFinite(values + i, count - i);
+}
+
 }  // namespace
 
 double equalise(EqHolder& holder, double s)
@@ -184,9 +198,9 @@ void restartNonFiniteStages(EqHolder& holder, cwaveguide& line, int32_t echoedFr
     const int32_t written = std::min(echoedFrames, kEchoRingLength);
     const int32_t end = line.writeIndex;
     const int32_t start = end - written;
-    const bool finite = start >= 0 ? allFinite(line.buffer + start, written)
-                                   : allFinite(line.buffer + start + kEchoRingLength, -start) &&
-                                         allFinite(line.buffer, end);
+    const bool finite = start >= 0 ? allFiniteFloats(line.buffer + start, written)
+                                   : allFiniteFloats(line.buffer + start + kEchoRingLength, -start) &&
+                                         allFiniteFloats(line.buffer, end);
     if (!finite)
         std::fill(std::begin(line.buffer), std::end(line.buffer), 0.0f);
 }
