@@ -1,8 +1,9 @@
 #include "engine/SteadyVoice.h"
 
 #include "engine/GuitarNote.h"
+#include "engine/SteadyVoiceWide.h"
+#include "engine/WideLanes.h"
 
-#include <atomic>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -91,8 +92,11 @@ inline __m128d interpolateSpan(const Span& span, __m128d p)
     const __m128i k = _mm_sub_epi32(i, _mm_set1_epi32(span.first));
     const double* a = span.samples + _mm_cvtsi128_si32(k);
     const double* b = span.samples + _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
-    const __m128d s0 = _mm_loadh_pd(_mm_load_sd(a), b);
-    const __m128d s1 = _mm_loadh_pd(_mm_load_sd(a + 1), b + 1);
+    // Each frame's two neighbours lie side by side: one read each.
+    const __m128d pairA = _mm_loadu_pd(a);
+    const __m128d pairB = _mm_loadu_pd(b);
+    const __m128d s0 = _mm_unpacklo_pd(pairA, pairB);
+    const __m128d s1 = _mm_unpackhi_pd(pairA, pairB);
     return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(1.0), fr), s0), _mm_mul_pd(fr, s1));
 }
 
@@ -192,9 +196,19 @@ void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, doub
         finishSteady(pp, plan, p);
         return;
     }
-    // Two frames at a time, the last odd frame on its own.
+    // Four frames at a time where the processor can, then two at a time,
+    // the last odd frame on its own.
     const Span span = spanOf(plan, pp.run.span[0]);
-    PositionPair at(plan.position, plan.step);
+    double position = plan.position;
+    if (widelanes::available()) {
+        wide::SteadyLane lane{span.samples, span.first, position, plan.step, plan.half * plan.gains[0], plan.gains[1],
+                              plan.level};
+        const int done = wide::steadyFrames(lane, count, kSampleOutputScale, sink, add);
+        position = lane.position;
+        sink += done;
+        count -= done;
+    }
+    PositionPair at(position, plan.step);
     // half is 1 or 1/2: w x half x swell is w x (half x swell) to the bit.
     const __m128d g0 = _mm_set1_pd(plan.half * plan.gains[0]);
     const __m128d g1 = _mm_set1_pd(plan.gains[1]);
@@ -219,8 +233,22 @@ void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b
 {
     const Span spanA = spanOf(a, pp.run.span[0]);
     const Span spanB = spanOf(b, pp.run.span[1]);
-    PositionPair atA(a.position, a.step);
-    PositionPair atB(b.position, b.step);
+    // Four frames at a time where the processor can, the rest two at a time.
+    int done = 0;
+    double positionA = a.position;
+    double positionB = b.position;
+    if (widelanes::available()) {
+        wide::SteadyLane laneA{spanA.samples, spanA.first, a.position, a.step, a.half * a.gains[0], a.gains[1], a.level};
+        wide::SteadyLane laneB{spanB.samples, spanB.first, b.position, b.step, b.half * b.gains[0], b.gains[1], b.level};
+        done = wide::steadyPairFrames(laneA, laneB, count, kSampleOutputScale, sinkA, sinkB, add);
+        positionA = laneA.position;
+        positionB = laneB.position;
+        sinkA += done;
+        sinkB += add ? 0 : done;
+        count -= done;
+    }
+    PositionPair atA(positionA, a.step);
+    PositionPair atB(positionB, b.step);
     const __m128d g0a = _mm_set1_pd(a.half * a.gains[0]);
     const __m128d g1a = _mm_set1_pd(a.gains[1]);
     const __m128d levelA = _mm_set1_pd(a.level);
@@ -269,16 +297,23 @@ void runSteadyFiltered(PolyPhonyMaster& pp, const SteadyPlan& plan, int slot, in
     double* in = b.filterInput(slot);
     double p = plan.position;
     if (plan.data != nullptr) {
-        // Two frames at a time; an odd run reads one frame more, which its
-        // plan leaves room for and nothing uses.
+        // Four frames at a time where the processor can, then two at a
+        // time; an odd run reads one frame more, which its plan leaves room
+        // for and nothing uses.
+        const Span span = spanOf(plan, b.span[0]);
+        int done = 0;
+        if (widelanes::available()) {
+            wide::SteadyLane lane{span.samples, span.first, p, plan.step, 0.0, 0.0, 0.0};
+            done = wide::steadyReadFrames(lane, count, plan.half, in);
+            p = lane.position;
+        }
         PositionPair at(p, plan.step);
         const __m128d half = _mm_set1_pd(plan.half);
-        const Span span = spanOf(plan, b.span[0]);
-        for (int f = 0; f < count; f += 2) {
+        for (int f = done; f < count; f += 2) {
             _mm_store_pd(in + f, _mm_mul_pd(interpolateSpan(span, at.lanes), half));
             at.next();
         }
-        p = at.after(count);
+        p = at.after(count - done);
     } else {
         for (int f = 0; f < count; ++f) {
             in[f] = 0.0 * plan.half;

@@ -9,6 +9,7 @@
 #include "plugin/ReferenceRenderer.h"
 
 #include "engine/NoteShaper.h"
+#include "engine/WideLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,11 +254,14 @@ TEST_F(RunRenderer, EqualsTheFrameByFrameReferenceOnRandomSessions)
 }
 
 // Sessions that never choose a filtered sound: every stage the run renderer
-// keeps exact must give every sample the same bits.
+// keeps exact must give every sample the same bits, with steady voices four
+// frames at a time (where the processor can) and two at a time.
 TEST_F(RunRenderer, EqualsTheReferenceBitForBitWithoutFilteredVoices)
 {
-    for (uint32_t seed = 101; seed <= 106; ++seed) {
-        SCOPED_TRACE("session " + std::to_string(seed));
+    for (uint32_t seed = 101; seed <= 112; ++seed) {
+        const bool wideLanes = seed <= 106;
+        widelanes::testing::allow(wideLanes);
+        SCOPED_TRACE("session " + std::to_string(seed) + (wideLanes ? ", four frames at a time" : ", two at a time"));
         const std::vector<Step> steps = makeSession(seed, 200, false);
         const Played expected = play(steps, true);
         const Played actual = play(steps, false);
@@ -267,6 +271,7 @@ TEST_F(RunRenderer, EqualsTheReferenceBitForBitWithoutFilteredVoices)
         EXPECT_EQ(d.differing, 0u) << "first at frame " << d.first << ": " << expected.out[d.first] << " vs "
                                    << actual.out[d.first];
     }
+    widelanes::testing::allow(true);
 }
 
 }  // namespace
