@@ -196,19 +196,16 @@ void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, doub
         finishSteady(pp, plan, p);
         return;
     }
-    // Four frames at a time where the processor can, then two at a time,
-    // the last odd frame on its own.
-    const Span span = spanOf(plan, pp.run.span[0]);
-    double position = plan.position;
     if (widelanes::available()) {
-        wide::SteadyLane lane{span.samples, span.first, position, plan.step, plan.half * plan.gains[0], plan.gains[1],
-                              plan.level};
-        const int done = wide::steadyFrames(lane, count, kSampleOutputScale, sink, add);
-        position = lane.position;
-        sink += done;
-        count -= done;
+        // Four frames at a time, straight from the recording.
+        wide::SteadyLane lane{plan.data, plan.position, plan.step, plan.half * plan.gains[0], plan.gains[1], plan.level};
+        wide::steadyFrames(lane, count, kSampleOutputScale, sink, add);
+        finishSteady(pp, plan, lane.position);
+        return;
     }
-    PositionPair at(position, plan.step);
+    // Two frames at a time, the last odd frame on its own.
+    const Span span = spanOf(plan, pp.run.span[0]);
+    PositionPair at(plan.position, plan.step);
     // half is 1 or 1/2: w x half x swell is w x (half x swell) to the bit.
     const __m128d g0 = _mm_set1_pd(plan.half * plan.gains[0]);
     const __m128d g1 = _mm_set1_pd(plan.gains[1]);
@@ -231,24 +228,19 @@ void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, doub
 void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b, int count, double* sinkA,
                    double* sinkB, bool add)
 {
+    if (widelanes::available()) {
+        // Four frames at a time, straight from the recordings.
+        wide::SteadyLane laneA{a.data, a.position, a.step, a.half * a.gains[0], a.gains[1], a.level};
+        wide::SteadyLane laneB{b.data, b.position, b.step, b.half * b.gains[0], b.gains[1], b.level};
+        wide::steadyPairFrames(laneA, laneB, count, kSampleOutputScale, sinkA, sinkB, add);
+        finishSteady(pp, a, laneA.position);
+        finishSteady(pp, b, laneB.position);
+        return;
+    }
     const Span spanA = spanOf(a, pp.run.span[0]);
     const Span spanB = spanOf(b, pp.run.span[1]);
-    // Four frames at a time where the processor can, the rest two at a time.
-    int done = 0;
-    double positionA = a.position;
-    double positionB = b.position;
-    if (widelanes::available()) {
-        wide::SteadyLane laneA{spanA.samples, spanA.first, a.position, a.step, a.half * a.gains[0], a.gains[1], a.level};
-        wide::SteadyLane laneB{spanB.samples, spanB.first, b.position, b.step, b.half * b.gains[0], b.gains[1], b.level};
-        done = wide::steadyPairFrames(laneA, laneB, count, kSampleOutputScale, sinkA, sinkB, add);
-        positionA = laneA.position;
-        positionB = laneB.position;
-        sinkA += done;
-        sinkB += add ? 0 : done;
-        count -= done;
-    }
-    PositionPair atA(positionA, a.step);
-    PositionPair atB(positionB, b.step);
+    PositionPair atA(a.position, a.step);
+    PositionPair atB(b.position, b.step);
     const __m128d g0a = _mm_set1_pd(a.half * a.gains[0]);
     const __m128d g1a = _mm_set1_pd(a.gains[1]);
     const __m128d levelA = _mm_set1_pd(a.level);
@@ -297,23 +289,23 @@ void runSteadyFiltered(PolyPhonyMaster& pp, const SteadyPlan& plan, int slot, in
     double* in = b.filterInput(slot);
     double p = plan.position;
     if (plan.data != nullptr) {
-        // Four frames at a time where the processor can, then two at a
-        // time; an odd run reads one frame more, which its plan leaves room
-        // for and nothing uses.
-        const Span span = spanOf(plan, b.span[0]);
-        int done = 0;
         if (widelanes::available()) {
-            wide::SteadyLane lane{span.samples, span.first, p, plan.step, 0.0, 0.0, 0.0};
-            done = wide::steadyReadFrames(lane, count, plan.half, in);
+            // Four frames at a time, straight from the recording.
+            wide::SteadyLane lane{plan.data, p, plan.step, 0.0, 0.0, 0.0};
+            wide::steadyReadFrames(lane, count, plan.half, in);
             p = lane.position;
+        } else {
+            // Two frames at a time; an odd run reads one frame more, which
+            // its plan leaves room for and nothing uses.
+            PositionPair at(p, plan.step);
+            const __m128d half = _mm_set1_pd(plan.half);
+            const Span span = spanOf(plan, b.span[0]);
+            for (int f = 0; f < count; f += 2) {
+                _mm_store_pd(in + f, _mm_mul_pd(interpolateSpan(span, at.lanes), half));
+                at.next();
+            }
+            p = at.after(count);
         }
-        PositionPair at(p, plan.step);
-        const __m128d half = _mm_set1_pd(plan.half);
-        for (int f = done; f < count; f += 2) {
-            _mm_store_pd(in + f, _mm_mul_pd(interpolateSpan(span, at.lanes), half));
-            at.next();
-        }
-        p = at.after(count - done);
     } else {
         for (int f = 0; f < count; ++f) {
             in[f] = 0.0 * plan.half;
