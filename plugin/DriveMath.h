@@ -12,7 +12,18 @@
 #include <cstdint>
 #include <cstring>
 
+// Each build of these inline functions lives in a namespace of its own
+// instruction set: the four-lane drive is built with AVX, and none of its
+// copies may stand in for those the rest of the program runs without it.
+#ifdef __AVX__
+#define DRIVEMATH_INSTRUCTIONS avx
+#else
+#define DRIVEMATH_INSTRUCTIONS sse2
+#endif
+
 namespace drivemath {
+
+inline namespace DRIVEMATH_INSTRUCTIONS {
 
 // The constants of both forms below, one definition each.
 namespace constant {
@@ -184,5 +195,7 @@ inline double driveAtan(double x)
     const double r = kHi[id] - ((t * (s1 + s2) - kLo[id]) - t);
     return x < 0.0 ? -r : r;
 }
+
+}  // namespace DRIVEMATH_INSTRUCTIONS
 
 }  // namespace drivemath

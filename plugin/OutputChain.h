@@ -4,6 +4,8 @@
 // a run of frames; both give the same bits, from the same formulas below.
 
 #include "engine/EqHolder.h"
+#include "engine/WideLanes.h"
+#include "plugin/DriveWide.h"
 #include "plugin/DriveMathLanes.h"
 #include "plugin/cwaveguide.h"
 
@@ -171,7 +173,7 @@ struct Drive {
     }
 
     // The sine's phase in radians per unit of signal.
-    static constexpr double kSineScale = 6.481;
+    static constexpr double kSineScale = drivemath::pair::kDriveSineScale;
 
     double frame(double gain, double q)
     {
@@ -214,36 +216,14 @@ struct Drive {
                 q[i] = frame(gain, q[i]);
     }
 
-    // Settled, over an even number of frames (at most kDriveStretch).
+    // Settled, over an even number of frames (at most kDriveStretch): four
+    // lanes at a time where the processor can, else two.
     void runSettled(double gain, double* q, int count) const
     {
-        alignas(16) double arcs[kDriveStretch];
-        alignas(16) double sines[kDriveStretch];
-        const __m128d x = _mm_set1_pd(curve);
-        for (int i = 0; i < count; i += 2)
-            _mm_store_pd(arcs + i, drivemath::pair::driveAtan(_mm_mul_pd(_mm_loadu_pd(q + i), x)));
-        drivemath::pair::driveSinStretch(q, kSineScale, sines, count);
-        const __m128d atanX = _mm_set1_pd(curveAtan);
-        const __m128d g = _mm_set1_pd(gain);
-        const __m128d keep = _mm_set1_pd(1.0 - gain);
-        for (int i = 0; i < count; i += 2) {
-            const __m128d v = _mm_loadu_pd(q + i);
-            const __m128d a = _mm_div_pd(_mm_load_pd(arcs + i), atanX);
-            const __m128d u = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_load_pd(sines + i)));
-            const __m128d u2 = _mm_mul_pd(u, u);
-            const __m128d u3 = _mm_mul_pd(u, u2);
-            const __m128d u5 = _mm_mul_pd(u3, u2);
-            const __m128d u7 = _mm_mul_pd(u5, u2);
-            const __m128d u9 = _mm_mul_pd(u7, u2);
-            __m128d s = _mm_add_pd(u, _mm_mul_pd(u3, _mm_set1_pd(double(0.16666667f))));
-            s = _mm_add_pd(s, _mm_mul_pd(u5, _mm_set1_pd(double(0.075f))));
-            s = _mm_add_pd(s, _mm_mul_pd(u7, _mm_set1_pd(double(0.04464286f))));
-            s = _mm_add_pd(s, _mm_mul_pd(u9, _mm_set1_pd(double(0.030381944f))));
-            const __m128d shaped = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(0.9), a), _mm_mul_pd(_mm_set1_pd(0.5), s));
-            const __m128d out = _mm_add_pd(_mm_mul_pd(v, keep), _mm_mul_pd(_mm_mul_pd(g, shaped), _mm_set1_pd(4.5)));
-            const __m128d zero = _mm_cmpeq_pd(v, _mm_setzero_pd());
-            _mm_storeu_pd(q + i, drivemath::pair::select(zero, v, out));
-        }
+        if (widelanes::available())
+            drivewide::settledDrive(curve, curveAtan, gain, q, count);
+        else
+            drivemath::pair::settledDriveOf<__m128d>(curve, curveAtan, gain, q, count);
     }
 
     double curve, curveAtan;

@@ -4,6 +4,9 @@
 
 #include "plugin/DriveMath.h"
 #include "plugin/DriveMathLanes.h"
+#include "plugin/DriveWide.h"
+
+#include "engine/WideLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,37 @@ TEST(DriveMath, StretchesOfSinesGiveTheBitsOfSingleValues)
                     ADD_FAILURE() << std::hexfloat << x << ": " << out[i] << " vs " << expected;
             }
         }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The settled drive four lanes at a time (where the processor can) gives
+// the bits of two at a time: over stretches of every even length, with
+// far-out values, zeros and values that are not numbers among them.
+TEST(DriveMath, TheFourLaneDriveGivesTheBitsOfTheTwoLaneOne)
+{
+    if (!widelanes::available())
+        GTEST_SKIP() << "this processor has no AVX";
+    std::vector<double> inputs = edgeInputs();
+    for (double x : denseInputs(40000.0, 200000, 15))
+        inputs.push_back(x);
+    for (double x : spreadInputs(200, 16))
+        inputs.push_back(x);
+    int mismatches = 0;
+    const double curve = 0.0009000081;
+    const double curveAtan = drivemath::driveAtan(curve);
+    int count = 2;
+    for (size_t at = 0; at + 64 <= inputs.size(); at += size_t(count)) {
+        count = count % 64 + 2;  // 2, 4, ... 64, 2, ...
+        std::vector<double> two(inputs.begin() + long(at), inputs.begin() + long(at) + count);
+        std::vector<double> four = two;
+        drivemath::pair::settledDriveOf<__m128d>(curve, curveAtan, 0.5, two.data(), count);
+        drivewide::settledDrive(curve, curveAtan, 0.5, four.data(), count);
+        for (int i = 0; i < count; ++i)
+            if (bitsOf(two[size_t(i)]) != bitsOf(four[size_t(i)]) && !(std::isnan(two[size_t(i)]) && std::isnan(four[size_t(i)])) &&
+                ++mismatches <= 5)
+                ADD_FAILURE() << std::hexfloat << inputs[at + size_t(i)] << ": " << two[size_t(i)] << " vs "
+                              << four[size_t(i)];
     }
     EXPECT_EQ(mismatches, 0);
 }
