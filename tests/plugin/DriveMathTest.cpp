@@ -98,6 +98,17 @@ std::vector<double> spreadInputs(int perExponent, uint64_t seed)
     return out;
 }
 
+// The edge cases, then dense values up to top, then every exponent.
+std::vector<double> mixedInputs(double top, int dense, int perExponent, uint64_t seed)
+{
+    std::vector<double> inputs = edgeInputs();
+    for (double x : denseInputs(top, dense, seed))
+        inputs.push_back(x);
+    for (double x : spreadInputs(perExponent, seed + 1))
+        inputs.push_back(x);
+    return inputs;
+}
+
 // The yardstick is glibc's; other C libraries round their own way.
 #if defined(__GLIBC__)
 #define SKIP_WITHOUT_GLIBC()
@@ -191,11 +202,7 @@ TEST(DriveMath, PairedArcTangentsGiveTheBitsOfSingleValues)
 // are not numbers among them.
 TEST(DriveMath, StretchesOfSinesGiveTheBitsOfSingleValues)
 {
-    std::vector<double> inputs = edgeInputs();
-    for (double x : denseInputs(65536.0, 200000, 13))
-        inputs.push_back(x);
-    for (double x : spreadInputs(500, 14))
-        inputs.push_back(x);
+    const std::vector<double> inputs = mixedInputs(65536.0, 200000, 500, 13);
     int mismatches = 0;
     double out[drivemath::pair::kSineStretch];
     // As they stand, and as the drive scales them.
@@ -222,11 +229,7 @@ TEST(DriveMath, TheFourLaneDriveGivesTheBitsOfTheTwoLaneOne)
 {
     if (!widelanes::available())
         GTEST_SKIP() << "this processor has no AVX";
-    std::vector<double> inputs = edgeInputs();
-    for (double x : denseInputs(40000.0, 200000, 15))
-        inputs.push_back(x);
-    for (double x : spreadInputs(200, 16))
-        inputs.push_back(x);
+    const std::vector<double> inputs = mixedInputs(40000.0, 200000, 200, 15);
     int mismatches = 0;
     const double curve = 0.0009000081;
     const double curveAtan = drivemath::driveAtan(curve);
