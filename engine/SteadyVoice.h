@@ -1,8 +1,9 @@
 #pragma once
 // The run renderer's fast path for sample voices that hold still over a
-// run (SteadyPlan): two frames at a time, with constant gains. Also what
-// they share with the voices rendered frame by frame over a run: the
-// recording as the run reads it, and the filter's designs. Audio thread.
+// run (SteadyPlan): two frames at a time (four with AVX, SteadyVoiceWide),
+// with constant gains. Also what they share with the voices rendered frame
+// by frame over a run: the recording as the run reads it, and the filter's
+// designs. Audio thread.
 
 #include "engine/PolyPhonyMaster.h"
 #include "engine/RunBuffers.h"
@@ -86,8 +87,8 @@ bool planSteady(const PolyPhonyMaster& pp, int n, int count, const RunConstants&
 void runSteadyPlain(PolyPhonyMaster& pp, const SteadyPlan& plan, int count, double* sink, bool add);
 
 // Two steady plain voices that follow each other in the mix, both with
-// recorded data: each two frames at a time, the sum still first plus a,
-// then plus b.
+// recorded data: each a register's frames at a time, the sum still first
+// plus a, then plus b.
 void runSteadyPair(PolyPhonyMaster& pp, const SteadyPlan& a, const SteadyPlan& b, int count, double* sinkA,
                    double* sinkB, bool add);
 

@@ -55,22 +55,18 @@ namespace {
 
 struct Gains {
     explicit Gains(const SteadyLane& v, double scale)
-        : swell(_mm256_set1_pd(v.swellGain)),
-          envelope(_mm256_set1_pd(v.envelopeGain)),
-          level(_mm256_set1_pd(v.level)),
-          scale(_mm256_set1_pd(scale))
+        : swell(v.swellGain), envelope(v.envelopeGain), level(v.level), scale(scale)
     {
     }
     [[gnu::always_inline]] __m256d of(__m256d w) const
     {
-        return _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(w, swell), envelope), level), scale);
+        return _mm256_mul_pd(
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(w, _mm256_set1_pd(swell)), _mm256_set1_pd(envelope)),
+                          _mm256_set1_pd(level)),
+            _mm256_set1_pd(scale));
     }
-    [[gnu::always_inline]] double of(double w) const
-    {
-        return (((w * _mm256_cvtsd_f64(swell)) * _mm256_cvtsd_f64(envelope)) * _mm256_cvtsd_f64(level)) *
-               _mm256_cvtsd_f64(scale);
-    }
-    __m256d swell, envelope, level, scale;
+    [[gnu::always_inline]] double of(double w) const { return (((w * swell) * envelope) * level) * scale; }
+    double swell, envelope, level, scale;
 };
 
 // Each lane four steps on, one step at a time.

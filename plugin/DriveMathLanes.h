@@ -465,11 +465,6 @@ inline void driveSinStretchOf(const double* q, double scale, double* out, int co
     }
 }
 
-inline void driveSinStretch(const double* q, double scale, double* out, int count)
-{
-    driveSinStretchOf<__m128d>(q, scale, out, count);
-}
-
 // The arc tangent's reduction bands: each lane's band as a number 0..4
 // (below 7/16, then around 1/2, 1, 3/2 and beyond), and t = (ax m + c) /
 // (ax d + e), the same operations as each band's own formula; each table
@@ -498,7 +493,7 @@ template <class V>
 }
 
 // The rows of two lanes' bands, from the bands' edges below ax.
-[[gnu::always_inline]] inline AtanRows<__m128d> atanRowsOfPair(__m128d ax)
+[[gnu::always_inline]] inline AtanRows<__m128d> atanRowsOf(__m128d ax)
 {
     const Constants& c = constants();
     const int m1 = _mm_movemask_pd(_mm_cmpge_pd(ax, get(c.band1)));
@@ -519,15 +514,11 @@ template <class V>
     columns(kAtanCentre, rows.centreHigh, rows.centreLow);
     return rows;
 }
-[[gnu::always_inline]] inline AtanRows<__m128d> atanRowsOf(__m128d ax)
-{
-    return atanRowsOfPair(ax);
-}
 #ifdef __AVX__
 [[gnu::always_inline]] inline AtanRows<__m256d> atanRowsOf(__m256d ax)
 {
-    const AtanRows<__m128d> l = atanRowsOfPair(_mm256_castpd256_pd128(ax));
-    const AtanRows<__m128d> h = atanRowsOfPair(_mm256_extractf128_pd(ax, 1));
+    const AtanRows<__m128d> l = atanRowsOf(_mm256_castpd256_pd128(ax));
+    const AtanRows<__m128d> h = atanRowsOf(_mm256_extractf128_pd(ax, 1));
     return AtanRows<__m256d>{joined(l.numeratorScale, h.numeratorScale),       joined(l.numeratorOffset, h.numeratorOffset),
                              joined(l.denominatorScale, h.denominatorScale),   joined(l.denominatorOffset, h.denominatorOffset),
                              joined(l.centreHigh, h.centreHigh),               joined(l.centreLow, h.centreLow)};
@@ -577,24 +568,23 @@ inline __m128d driveAtan(__m128d x)
 template <class V>
 [[gnu::always_inline]] inline void driveAtanInto(double* out, V x)
 {
-    const V ax = absolute(x);
     if constexpr (kLanes<V> == 2) {
         storeTo(out, driveAtan(x));
     } else {
-        if (!atanOrdinary(ax)) {
-            alignas(16) double lanes[kLanes<V>];
-            storeTo(lanes, x);
-            for (int lane = 0; lane < kLanes<V>; lane += 2)
-                storeTo(out + lane, driveAtan(_mm_loadu_pd(lanes + lane)));
+        const V ax = absolute(x);
+        if (atanOrdinary(ax)) {
+            storeTo(out, atanOfBanded(x, ax, atanRowsOf(ax)));
             return;
         }
-        storeTo(out, atanOfBanded(x, ax, atanRowsOf(ax)));
+        alignas(16) double lanes[kLanes<V>];
+        storeTo(lanes, x);
+        for (int lane = 0; lane < kLanes<V>; lane += 2)
+            storeTo(out + lane, driveAtan(_mm_loadu_pd(lanes + lane)));
     }
 }
 
-// The drive's curve over a stretch (even, at most kSineStretch) of frames
-// of q, in place, once the curve has settled (curve and its arc tangent):
-// Drive::frame's steps lane by lane; frames exactly 0 pass unchanged.
+// Drive::frame's last steps lane by lane, from the arc tangents and sines
+// of v; frames exactly 0 pass unchanged.
 template <class V>
 [[gnu::always_inline]] inline V driveShaped(V v, V arcs, V sines, double gain, double curveAtan)
 {
@@ -615,6 +605,8 @@ template <class V>
 }
 // The sine's phase in radians per unit of signal.
 constexpr double kDriveSineScale = 6.481;
+// The drive over a stretch (even, at most kSineStretch) of frames of q, in
+// place, once its curve has settled (curve and its arc tangent).
 template <class V>
 inline void settledDriveOf(double curve, double curveAtan, double gain, double* q, int count)
 {

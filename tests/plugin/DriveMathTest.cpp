@@ -209,7 +209,7 @@ TEST(DriveMath, StretchesOfSinesGiveTheBitsOfSingleValues)
     for (double scale : {1.0, 6.481}) {
         for (size_t at = 0; at + 1 < inputs.size(); at += drivemath::pair::kSineStretch) {
             const int count = int(std::min<size_t>(drivemath::pair::kSineStretch, inputs.size() - at)) & ~1;
-            drivemath::pair::driveSinStretch(inputs.data() + at, scale, out, count);
+            drivemath::pair::driveSinStretchOf<__m128d>(inputs.data() + at, scale, out, count);
             for (int i = 0; i < count; ++i) {
                 const double x = scale * inputs[at + size_t(i)];
                 const double expected = driveSin(x);
